@@ -1,0 +1,10 @@
+// Umbrella header: the whole public interface of ReZarizede.
+#ifndef REZARIZEDE_REZARIZEDE_H
+#define REZARIZEDE_REZARIZEDE_H
+
+#include "rezarizede/export.h"
+#include "rezarizede/context.h"
+#include "rezarizede/vector.h"
+#include "rezarizede/point.h"
+
+#endif  // REZARIZEDE_REZARIZEDE_H

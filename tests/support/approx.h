@@ -1,0 +1,56 @@
+// Approximate comparisons for tests: each call states its bound.
+#ifndef REZARIZEDE_TESTS_SUPPORT_APPROX_H
+#define REZARIZEDE_TESTS_SUPPORT_APPROX_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "rezarizede/point.h"
+#include "rezarizede/vector.h"
+
+namespace testsupport {
+
+inline std::string str(const QvGeVector& v) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+  return s.str();
+}
+
+inline std::string str(const QvGePoint& p) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "(" << p.x << ", " << p.y << ", " << p.z << "; w " << p.w << ")";
+  return s.str();
+}
+
+inline ::testing::AssertionResult near3(double ax, double ay, double az, double bx, double by,
+                                        double bz, double bound) {
+  if (std::fabs(ax - bx) <= bound && std::fabs(ay - by) <= bound && std::fabs(az - bz) <= bound) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure();
+}
+
+// |a - b| <= bound on each of x, y, z.
+inline ::testing::AssertionResult vecNear(const QvGeVector& a, const QvGeVector& b, double bound) {
+  if (near3(a.x, a.y, a.z, b.x, b.y, b.z, bound)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << str(a) << " vs " << str(b) << " (bound " << bound << ")";
+}
+
+// |a - b| <= bound on each of x, y, z; w is not compared.
+inline ::testing::AssertionResult pointNear(const QvGePoint& a, const QvGePoint& b, double bound) {
+  if (near3(a.x, a.y, a.z, b.x, b.y, b.z, bound)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << str(a) << " vs " << str(b) << " (bound " << bound << ")";
+}
+
+}  // namespace testsupport
+
+#endif  // REZARIZEDE_TESTS_SUPPORT_APPROX_H
