@@ -12,7 +12,7 @@ class QvGeVector;
 // Layout convention of every QvGeMatrix (process-wide, QvGeContext::gMatrixForm).
 // kColumnVectors: p' = M * p, translation in elements (0,3), (1,3), (2,3).
 // kRowVectors:    p' = p * M, translation in elements (3,0), (3,1), (3,2).
-// Code that tests the form compares it with 0 (or, for the vector rotations, with 1).
+// Code that tests the form compares it with 0: any other value reads as kRowVectors.
 enum QvMatrixForm : std::int32_t { kColumnVectors = 0, kRowVectors = 1 };
 
 // Tolerance record taken by every approximate predicate. All values are absolute, in

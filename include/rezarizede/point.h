@@ -113,6 +113,14 @@ class REZARIZEDE_API QvGePoint {
   QvGePoint projectOnLine(const QvGeLine& line) const noexcept;
 
   static const QvGePoint kOrigin;  // (0, 0, 0), w = 1
+
+ private:
+  // The free products of a matrix and a point (matrix.h) are the only results that carry
+  // a computed w. They construct it in place, so that no copy (which resets w) can drop it.
+  friend QvGePoint operator*(const QvGeMatrix& m, const QvGePoint& p) noexcept;
+  friend QvGePoint operator*(const QvGePoint& p, const QvGeMatrix& m) noexcept;
+  constexpr QvGePoint(double x_, double y_, double z_, double w_) noexcept
+      : x(x_), y(y_), z(z_), w(w_) {}
 };
 
 static_assert(std::is_standard_layout<QvGePoint>::value, "QvGePoint is a plain record");

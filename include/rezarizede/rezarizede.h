@@ -6,5 +6,7 @@
 #include "rezarizede/context.h"
 #include "rezarizede/vector.h"
 #include "rezarizede/point.h"
+#include "rezarizede/matrix.h"
+#include "rezarizede/quaternion.h"
 
 #endif  // REZARIZEDE_REZARIZEDE_H

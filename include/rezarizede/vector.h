@@ -107,7 +107,7 @@ class REZARIZEDE_API QvGeVector {
   // The object itself takes no part.
   double angleTo(const QvGeVector& a, const QvGeVector& b, const QvGeTol& tol) const noexcept;
   // parallel = dir (dir . this) / (dir . dir), perpendicular = this - parallel; false with
-  // both zero when |dir| < gTol.equalPoint(). The outputs must be distinct from *this.
+  // both zero when |dir| < gTol.equalPoint(). Either output may be *this.
   bool decomposite(const QvGeVector& dir, QvGeVector& parallel,
                    QvGeVector& perpendicular) const noexcept;
   // this - t dir with t = (this . normal) / (normal . dir): projection along dir onto the

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "rezarizede/matrix.h"
 #include "rezarizede/point.h"
 #include "rezarizede/vector.h"
 
@@ -49,6 +50,30 @@ inline ::testing::AssertionResult pointNear(const QvGePoint& a, const QvGePoint&
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << str(a) << " vs " << str(b) << " (bound " << bound << ")";
+}
+
+inline std::string str(const QvGeMatrix& m) {
+  std::ostringstream s;
+  s.precision(17);
+  for (unsigned int i = 0; i < 4; ++i) {
+    s << (i == 0 ? "[" : " ") << "(" << m(i, 0) << ", " << m(i, 1) << ", " << m(i, 2) << ", "
+      << m(i, 3) << ")" << (i == 3 ? "]" : "\n");
+  }
+  return s.str();
+}
+
+// |a(i,j) - b(i,j)| <= bound for all sixteen elements.
+inline ::testing::AssertionResult matNear(const QvGeMatrix& a, const QvGeMatrix& b, double bound) {
+  for (unsigned int i = 0; i < 4; ++i) {
+    for (unsigned int j = 0; j < 4; ++j) {
+      if (!(std::fabs(a(i, j) - b(i, j)) <= bound)) {
+        return ::testing::AssertionFailure() << "element (" << i << ", " << j << ")\n"
+                                             << str(a) << "\nvs\n"
+                                             << str(b) << "\n(bound " << bound << ")";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace testsupport

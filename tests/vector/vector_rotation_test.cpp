@@ -1,0 +1,367 @@
+// QvGeVector rotation, mirroring, perpendiculars, angles, decomposition and projection.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "rezarizede/matrix.h"
+#include "rezarizede/quaternion.h"
+#include "rezarizede/vector.h"
+#include "support/approx.h"
+#include "support/global_state.h"
+
+namespace {
+
+using testsupport::GlobalStateGuard;
+using testsupport::matNear;
+using testsupport::vecNear;
+
+constexpr double kPi = 3.141592653589793;
+
+bool bitEqual(const QvGeVector& a, const QvGeVector& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+QvGeMatrix fromBlock(const double (&rows)[9]) {
+  QvGeMatrix m;
+  for (unsigned int i = 0; i < 3; ++i) {
+    for (unsigned int j = 0; j < 3; ++j) {
+      m(i, j) = rows[3 * i + j];
+    }
+  }
+  return m;
+}
+
+// The matrix of a column-form block in the current form.
+QvGeMatrix inCurrentForm(const QvGeMatrix& columnForm) {
+  return QvGeContext::gMatrixForm == kColumnVectors ? columnForm : columnForm.transpose();
+}
+
+// Every test of this fixture runs once per matrix form.
+class VectorRotation : public ::testing::TestWithParam<QvMatrixForm> {
+ protected:
+  GlobalStateGuard guard_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(BothForms, VectorRotation, ::testing::Values(kColumnVectors, kRowVectors),
+                         [](const ::testing::TestParamInfo<QvMatrixForm>& form) {
+                           return form.param == kColumnVectors ? std::string("ColumnVectors")
+                                                               : std::string("RowVectors");
+                         });
+
+// The three unit axes (matched within gTol.equalVector()) use fixed matrices built from
+// cos and sin of the angle, not the quaternion.
+TEST_P(VectorRotation, UnitAxesUseFixedMatrices) {
+  struct Case {
+    QvGeVector axis, from, to;
+  };
+  const Case quarterTurns[] = {
+      {QvGeVector::kZAxis, {1, 0, 0}, {0, 1, 0}},
+      {QvGeVector::kXAxis, {0, 1, 0}, {0, 0, 1}},
+      {QvGeVector::kYAxis, {0, 0, 1}, {1, 0, 0}},
+  };
+  for (const Case& c : quarterTurns) {
+    QvGeVector v = c.from;
+    QvGeVector& r = v.rotateBy(kPi / 2, c.axis);
+    EXPECT_EQ(&r, &v);
+    EXPECT_TRUE(vecNear(v, c.to, 1e-16));
+  }
+
+  const QvGeVector v(0.3, -1.7, 2.9);
+  for (const double a : {0.3, 1.0, 2.5, -0.7}) {
+    const double co = std::cos(a);
+    const double si = std::sin(a);
+    const double z[9] = {co, -si, 0, si, co, 0, 0, 0, 1};
+    const double y[9] = {co, 0, si, 0, 1, 0, -si, 0, co};
+    const double x[9] = {1, 0, 0, 0, co, -si, 0, si, co};
+    const struct {
+      QvGeVector axis;
+      const double (&block)[9];
+    } fixed[] = {{QvGeVector::kZAxis, z},
+                 {QvGeVector::kYAxis, y},
+                 {QvGeVector::kXAxis, x},
+                 // Within equalVector (1e-12) of the unit axis counts as the axis.
+                 {QvGeVector(0, 0, 1 + 5e-13), z}};
+    for (const auto& f : fixed) {
+      QvGeVector expected = v;
+      expected.setToProduct(inCurrentForm(fromBlock(f.block)), v);
+      QvGeVector rotated = v;
+      rotated.rotateBy(a, f.axis);
+      EXPECT_TRUE(bitEqual(rotated, expected)) << testsupport::str(f.axis) << " angle " << a;
+    }
+  }
+}
+
+// Negative axes, non-unit multiples and unit axes off by more than equalVector go through
+// the quaternion; its length does not matter.
+TEST_P(VectorRotation, OtherAxesGoThroughQuaternion) {
+  struct Case {
+    QvGeVector axis;
+    QvGeVector to;
+  };
+  const Case cases[] = {
+      {{0, 0, 2}, {0, 1, 0}}, {{0, 0, -1}, {0, -1, 0}}, {{0, 0, 1 + 1e-11}, {0, 1, 0}}};
+  for (const Case& c : cases) {
+    QvGeVector v(1, 0, 0);
+    v.rotateBy(kPi / 2, c.axis);
+    EXPECT_TRUE(vecNear(v, c.to, 1e-15)) << testsupport::str(c.axis);
+
+    QvGeQuaternion q;
+    q.setToRotateAboutAxis(c.axis, kPi / 2);
+    QvGeVector viaQuaternion(1, 0, 0);
+    viaQuaternion.transformBy(q.ToMatrix());
+    EXPECT_TRUE(bitEqual(v, viaQuaternion)) << testsupport::str(c.axis);
+  }
+}
+
+TEST_P(VectorRotation, ZeroAxisLeavesVectorUnchanged) {
+  for (const QvGeVector& axis : {QvGeVector(0, 0, 0), QvGeVector(1e-11, 0, 0)}) {
+    QvGeVector v(1.25, -3.5, 7.0);
+    v.rotateBy(1.0, axis);
+    EXPECT_TRUE(bitEqual(v, QvGeVector(1.25, -3.5, 7.0)));
+  }
+}
+
+// Against Rodrigues' formula v cos a + (k x v) sin a + k (k . v)(1 - cos a), computed
+// here independently, within 1e-13 for |v| < 9; and bit-identical to the quaternion's
+// matrix for a general axis.
+TEST_P(VectorRotation, ArbitraryAxisAgreesWithRodriguesAndQuaternion) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::uniform_real_distribution<double> angle(-2 * kPi, 2 * kPi);
+  for (int trial = 0; trial < 300; ++trial) {
+    const QvGeVector axis(u(rng), u(rng), u(rng));
+    const QvGeVector v(5 * u(rng), 5 * u(rng), 5 * u(rng));
+    const double a = angle(rng);
+    const QvGeVector k = axis / axis.length();
+    const QvGeVector expected = v * std::cos(a) + k.crossProduct(v) * std::sin(a) +
+                                k * (k.dotProduct(v) * (1.0 - std::cos(a)));
+    QvGeVector r = v;
+    r.rotateBy(a, axis);
+    ASSERT_TRUE(vecNear(r, expected, 1e-13)) << trial;
+
+    QvGeQuaternion q;
+    q.setToRotateAboutAxis(axis, a);
+    QvGeVector viaQuaternion = v;
+    viaQuaternion.transformBy(q.ToMatrix());
+    ASSERT_TRUE(bitEqual(r, viaQuaternion)) << trial;
+  }
+}
+
+TEST_P(VectorRotation, MirrorUsesNormalAsGiven) {
+  struct Case {
+    QvGeVector n, expected;
+  };
+  const double h = std::sqrt(0.5);
+  const Case cases[] = {
+      {{0, 0, 1}, {1, 2, -3}},
+      {{0, 0, 2}, {1, 2, -21}},  // not normalised: this - 2 (n . this) n
+      {{h, h, 0}, {-2, -1, 3}},
+      {{0, 0, 0}, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    QvGeVector v(1, 2, 3);
+    EXPECT_EQ(&v.mirror(c.n), &v);
+    EXPECT_TRUE(vecNear(v, c.expected, 1e-15)) << testsupport::str(c.n);
+  }
+}
+
+TEST_P(VectorRotation, RotateToQuarterTurnAndDegenerateCases) {
+  const QvGeVector any(7, 7, 7);
+  const double quarter[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+  EXPECT_TRUE(matNear(QvGeVector(1, 0, 0).rotateTo(QvGeVector(0, 1, 0), any),
+                      inCurrentForm(fromBlock(quarter)), 1e-16));
+
+  QvGeMatrix reflection;
+  for (unsigned int k = 0; k < 3; ++k) {
+    reflection(k, k) = -1.0;
+  }
+  struct Case {
+    QvGeVector from, to;
+    bool identity;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, {5, 0, 0}, true},
+      {{1, 0, 0}, {-2, 0, 0}, false},  // opposite: the point reflection, not a rotation
+      {{0, 0, 0}, {1, 0, 0}, false},   // a zero vector gives d = 0, hence f = -1
+      {{1, 2, 3}, {0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    const QvGeMatrix m = c.from.rotateTo(c.to, any);
+    EXPECT_TRUE(matNear(m, c.identity ? QvGeMatrix::kIdentity : reflection, 0.0))
+        << testsupport::str(c.from) << " -> " << testsupport::str(c.to);
+  }
+}
+
+// The result turns a onto the direction of b, keeps lengths, and is a proper rotation
+// without translation.
+TEST_P(VectorRotation, RotateToProperty) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> u(-5.0, 5.0);
+  for (int trial = 0; trial < 300; ++trial) {
+    const QvGeVector a(u(rng), u(rng), u(rng));
+    const QvGeVector b(u(rng), u(rng), u(rng));
+    const QvGeMatrix m = a.rotateTo(b, a);
+    QvGeVector turned = a;
+    turned.transformBy(m);
+    ASSERT_TRUE(vecNear(turned / turned.length(), b / b.length(), 1e-13)) << trial;
+    EXPECT_NEAR(turned.length(), a.length(), 1e-13);
+    EXPECT_NEAR(m.det(), 1.0, 1e-13);
+    EXPECT_TRUE(vecNear(m.translation(), QvGeVector(), 0.0));
+  }
+}
+
+// Values other than 0 read as kRowVectors everywhere, so the fixed-matrix rotations
+// stay consistent with setToProduct.
+TEST(VectorRotationForm, NonZeroFormValueActsAsRowVectors) {
+  GlobalStateGuard guard(static_cast<QvMatrixForm>(2));
+  QvGeVector v(1, 0, 0);
+  v.rotateBy(kPi / 2, QvGeVector::kZAxis);
+  EXPECT_TRUE(vecNear(v, QvGeVector(0, 1, 0), 1e-16));
+  const QvGeMatrix m = QvGeVector(1, 0, 0).rotateTo(QvGeVector(0, 1, 0), v);
+  QvGeVector turned(1, 0, 0);
+  turned.transformBy(m);
+  EXPECT_TRUE(vecNear(turned, QvGeVector(0, 1, 0), 1e-16));
+}
+
+TEST(VectorPerp, BuiltInRule) {
+  struct Case {
+    QvGeVector v, expected;
+  };
+  const double h = std::sqrt(0.5);
+  const double n = std::sqrt(1.0 + 0.01 * 0.01);
+  const Case cases[] = {
+      {{0, 0, 2}, {1, 0, 0}},
+      {{0.01, 0.01, 1}, {1 / n, 0, -0.01 / n}},
+      {{1, 1, 0}, {-h, h, 0}},
+      {{0, 0, 0}, {0, 0, 0}},
+      // The 1/64 limit is strict: at it, (-y, x, 0) is used.
+      {{1.0 / 64, 0, 1}, {0, 1, 0}},
+      {{0, -1.0 / 64, 1}, {1, 0, 0}},
+      {{0.0156, 0, 1},
+       {1 / std::sqrt(1 + 0.0156 * 0.0156), 0, -0.0156 / std::sqrt(1 + 0.0156 * 0.0156)}},
+  };
+  GlobalStateGuard guard;
+  QvGeContext::gOrthoVector = nullptr;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(vecNear(c.v.perpVector(), c.expected, 1e-15)) << testsupport::str(c.v);
+  }
+}
+
+QvGeVector gHookSaw;
+
+TEST(VectorPerp, HookOutputIsNormalised) {
+  GlobalStateGuard guard;
+  QvGeContext::gOrthoVector = [](const QvGeVector& v, QvGeVector& result) {
+    gHookSaw = v;
+    EXPECT_TRUE(bitEqual(result, QvGeVector()));  // preset to zero
+    result.set(0, 3, 4);
+  };
+  EXPECT_TRUE(vecNear(QvGeVector(1, 0, 0).perpVector(), QvGeVector(0, 0.6, 0.8), 1e-16));
+  EXPECT_TRUE(bitEqual(gHookSaw, QvGeVector(1, 0, 0)));
+
+  QvGeContext::gOrthoVector = [](const QvGeVector&, QvGeVector&) {};
+  EXPECT_TRUE(bitEqual(QvGeVector(1, 0, 0).perpVector(), QvGeVector()));
+}
+
+TEST(VectorAngle, AngleInZeroToPi) {
+  struct Case {
+    QvGeVector a, b;
+    double angle;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 1, 0}, kPi / 2},      {{1, 0, 0}, {-1, 0, 0}, kPi},
+      {{1, 0, 0}, {0, 0, 0}, 0.0},          {{0, 0, 0}, {1, 0, 0}, 0.0},
+      {{1, 0, 0}, {1e-11, 0, 0}, 0.0},      {{2, 0, 0}, {3, 3, 0}, kPi / 4},
+      {{1, 0, 0}, {-1, 1, 0}, 3 * kPi / 4}, {{0, 0, -2}, {0, 0, 5}, kPi},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(c.a.angleTo(c.b), c.angle, 1e-15) << testsupport::str(c.a) << testsupport::str(c.b);
+  }
+  // The three-argument form ignores the object.
+  EXPECT_NEAR(
+      QvGeVector(5, 5, 5).angleTo(QvGeVector(1, 0, 0), QvGeVector(0, 0, 1), QvGeContext::gTol),
+      kPi / 2, 1e-15);
+  // And uses its own tolerance for the zero-length guard.
+  QvGeTol loose;
+  loose.setEqualPoint(0.5);
+  EXPECT_EQ(QvGeVector().angleTo(QvGeVector(0.4, 0, 0), QvGeVector(0, 1, 0), loose), 0.0);
+}
+
+TEST(VectorDecomposite, SplitsAlongDirection) {
+  QvGeVector p(9, 9, 9);
+  QvGeVector q(9, 9, 9);
+  EXPECT_TRUE(QvGeVector(3, 4, 0).decomposite(QvGeVector(2, 0, 0), p, q));
+  EXPECT_TRUE(vecNear(p, QvGeVector(3, 0, 0), 0.0));
+  EXPECT_TRUE(vecNear(q, QvGeVector(0, 4, 0), 0.0));
+
+  EXPECT_TRUE(QvGeVector(1, 2, 3).decomposite(QvGeVector(1, 1, 0), p, q));
+  EXPECT_TRUE(vecNear(p, QvGeVector(1.5, 1.5, 0), 1e-15));
+  EXPECT_TRUE(vecNear(q, QvGeVector(-0.5, 0.5, 3), 1e-15));
+}
+
+// Below gTol.equalPoint() (the global tolerance) the direction counts as zero: false,
+// and both outputs are zero.
+TEST(VectorDecomposite, ZeroDirectionGuardUsesGlobalTolerance) {
+  for (const QvGeVector& dir : {QvGeVector(0, 0, 0), QvGeVector(5e-11, 0, 0)}) {
+    QvGeVector p(9, 9, 9);
+    QvGeVector q(9, 9, 9);
+    EXPECT_FALSE(QvGeVector(3, 4, 0).decomposite(dir, p, q));
+    EXPECT_TRUE(bitEqual(p, QvGeVector()));
+    EXPECT_TRUE(bitEqual(q, QvGeVector()));
+  }
+  GlobalStateGuard guard;
+  QvGeContext::gTol.setEqualPoint(1e-12);
+  QvGeVector p;
+  QvGeVector q;
+  EXPECT_TRUE(QvGeVector(3, 4, 0).decomposite(QvGeVector(5e-11, 0, 0), p, q));
+  EXPECT_TRUE(vecNear(p, QvGeVector(3, 0, 0), 1e-15));
+}
+
+// The outputs may be the object itself: both parts are computed before either is stored.
+TEST(VectorDecomposite, OutputMayBeTheObject) {
+  QvGeVector v(3, 4, 0);
+  QvGeVector q;
+  EXPECT_TRUE(v.decomposite(QvGeVector(1, 0, 0), v, q));
+  EXPECT_TRUE(vecNear(v, QvGeVector(3, 0, 0), 0.0));
+  EXPECT_TRUE(vecNear(q, QvGeVector(0, 4, 0), 0.0));
+
+  QvGeVector w(3, 4, 0);
+  QvGeVector p;
+  EXPECT_TRUE(w.decomposite(QvGeVector(1, 0, 0), p, w));
+  EXPECT_TRUE(vecNear(p, QvGeVector(3, 0, 0), 0.0));
+  EXPECT_TRUE(vecNear(w, QvGeVector(0, 4, 0), 0.0));
+}
+
+// The guard compares the squared length of the normal with equalPoint.
+TEST(VectorProject, AlongDirectionOntoPlane) {
+  struct Case {
+    QvGeVector normal, dir, expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 1}, {1, 0, 1}, {0, 1, 0}},
+      {{0, 0, 1}, {0, 0, 1}, {1, 1, 0}},
+      {{0, 0, 2e-5}, {1, 0, 1}, {0, 1, 0}},  // squared length 4e-10: projected
+      {{0, 0, 1e-6}, {1, 0, 1}, {0, 0, 0}},  // squared length 1e-12 < 1e-10: zero
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(
+        vecNear(QvGeVector(1, 1, 1).project(c.normal, c.dir, QvGeContext::gTol), c.expected, 1e-15))
+        << testsupport::str(c.normal);
+  }
+  // A direction parallel to the plane is not guarded.
+  const QvGeVector r =
+      QvGeVector(1, 1, 1).project(QvGeVector(0, 0, 1), QvGeVector(1, 0, 0), QvGeContext::gTol);
+  EXPECT_FALSE(std::isfinite(r.x));
+}
+
+TEST(VectorProject, OrthoProjectOntoPlane) {
+  EXPECT_TRUE(
+      vecNear(QvGeVector(1, 2, 3).orthoProject(QvGeVector(0, 0, 2)), QvGeVector(1, 2, 0), 0.0));
+  EXPECT_TRUE(
+      vecNear(QvGeVector(1, 2, 3).orthoProject(QvGeVector(1, 1, 1)), QvGeVector(-1, 0, 1), 1e-15));
+  EXPECT_TRUE(bitEqual(QvGeVector(1, 2, 3).orthoProject(QvGeVector(0, 5e-11, 0)), QvGeVector()));
+}
+
+}  // namespace
