@@ -55,9 +55,9 @@ class REZARIZEDE_API QvGeTol {
   double equalVectorStored_ = 1e-12;
   double parallelVector_ = 1e-7;
   // Spare slots: carried by every copy, read by nothing in the library.
-  double reserved5_ = 0.0;
-  double reserved6_ = 0.0;
-  std::int32_t reserved7_ = 0;
+  [[maybe_unused]] double reserved5_ = 0.0;
+  [[maybe_unused]] double reserved6_ = 0.0;
+  [[maybe_unused]] std::int32_t reserved7_ = 0;
 };
 
 static_assert(std::is_standard_layout<QvGeTol>::value, "QvGeTol must keep its record layout");

@@ -8,5 +8,6 @@
 #include "rezarizede/point.h"
 #include "rezarizede/matrix.h"
 #include "rezarizede/quaternion.h"
+#include "rezarizede/shx.h"
 
 #endif  // REZARIZEDE_REZARIZEDE_H

@@ -1,0 +1,160 @@
+// libFuzzer target for the SHX reader: loads a text font and an ideograph font made of
+// fuzz bytes, then copies, measures and strokes a text with them.
+//
+// Input layout: uint16 (little-endian) length of the text font, uint16 length of the
+// ideograph font, the text font's bytes, the ideograph font's bytes, then the text (up to
+// its first NUL, at most kMaxText bytes). Lengths larger than what is left are cut.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "rezarizede/shx.h"
+
+namespace {
+
+// Output grows with text length times the per-character command budget; a short text
+// keeps every run well inside the fuzzer's memory limit.
+constexpr std::size_t kMaxText = 16;
+
+std::filesystem::path gDir;
+
+void removeDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(gDir, ignored);
+}
+
+void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
+  const std::string path = (gDir / name).string();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    std::abort();
+  }
+  if (size != 0 && std::fwrite(data, 1, size, f) != size) {
+    std::abort();
+  }
+  std::fclose(f);
+}
+
+class Probe : public QvGeShx {
+ public:
+  using QvGeShx::getCharacterLineStripe;
+  using QvGeShx::GetWidth;
+};
+
+bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+void check(bool ok) {
+  if (!ok) {
+    std::abort();
+  }
+}
+
+void checkStripes(const std::vector<int>& starts, const std::vector<QvGePoint>& points) {
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    check(starts[i] >= 0 && static_cast<std::size_t>(starts[i]) < points.size());
+    check(i == 0 || starts[i] > starts[i - 1]);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (unsigned n = 0;; ++n) {
+    gDir = base / ("rezarizede-shx-fuzz-" + std::to_string(std::rand()) + "-" + std::to_string(n));
+    if (std::filesystem::create_directory(gDir)) {
+      break;
+    }
+  }
+  std::atexit(removeDir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) {
+    return 0;
+  }
+  std::size_t rest = size - 4;
+  const std::size_t txtSize = std::min<std::size_t>(data[0] | (data[1] << 8), rest);
+  rest -= txtSize;
+  const std::size_t hzSize = std::min<std::size_t>(data[2] | (data[3] << 8), rest);
+  rest -= hzSize;
+  const std::uint8_t* txt = data + 4;
+  const std::uint8_t* hz = txt + txtSize;
+  const std::string text(reinterpret_cast<const char*>(hz + hzSize),
+                         std::min(rest, kMaxText));  // c_str() ends at an embedded NUL
+  writeFile("t.shx", txt, txtSize);
+  writeFile("h.shx", hz, hzSize);
+
+  Probe shx;
+  const int txtLoaded = shx.SetTxtFont(gDir.string().c_str(), "t.shx");
+  const int hzLoaded = shx.SetHzFont(gDir.string().c_str(), "h.shx");
+  check(txtLoaded == (shx.txtIndex != nullptr ? 1 : 0));
+  check(hzLoaded == (shx.hzIndex != nullptr ? 1 : 0));
+  check(shx.SetTxtFont(gDir.string().c_str(), "t.shx") == 0 || !txtLoaded);
+
+  // Copies share the fonts; each is destroyed on its own.
+  Probe copy(shx);
+  Probe assigned;
+  assigned = copy;
+  Probe& alias = assigned;
+  assigned = alias;
+
+  const float height = 2.5f;
+  const float widthFactor = 0.8f;
+  const float txtWidth = assigned.GetTxtWidth(text.c_str(), height, widthFactor);
+  const float hzWidth = copy.GetHzWidth(text.c_str(), height, widthFactor);
+  (void)hzWidth;
+
+  std::vector<int> starts;
+  std::vector<QvGePoint> points;
+  copy.getLineStripe(text.c_str(), height, widthFactor, starts, points, (size & 1) != 0);
+  checkStripes(starts, points);
+
+  if (shx.txtIndex == nullptr) {
+    check(txtWidth == 0.0f);
+    return 0;
+  }
+  // The text widths measured at load agree with measuring each shape now.
+  const float k = static_cast<float>(static_cast<double>(height) * widthFactor / shx.txtHeight);
+  for (const char* p = text.c_str(); *p != 0; ++p) {
+    const unsigned char code = static_cast<unsigned char>(*p);
+    const char one[2] = {*p, 0};
+    check(same(shx.GetTxtWidth(one, height, widthFactor),
+               k * shx.GetWidth(shx.txtShapes + shx.txtIndex[code])));
+    float x = 0.0f;
+    float y = 0.0f;
+    std::vector<int> s;
+    std::vector<QvGePoint> pts;
+    shx.getCharacterLineStripe(shx.txtShapes + shx.txtIndex[code], x, y, 1.0f, 1.0f, s, pts);
+    checkStripes(s, pts);
+  }
+  // Every defined ideograph in the first rows, stroked on its own.
+  if (shx.hzIndex != nullptr) {
+    int stroked = 0;
+    for (int row = 0; row < 94 && stroked < 16; ++row) {
+      for (int col = 0; col < 94 && stroked < 16; ++col) {
+        const std::int32_t cell = shx.hzIndex[row][col];
+        if (cell >= 0) {
+          float x = 0.0f;
+          float y = 0.0f;
+          std::vector<int> s;
+          std::vector<QvGePoint> pts;
+          shx.getCharacterLineStripe(shx.hzShapes + cell, x, y, 1.0f, -1.0f, s, pts);
+          checkStripes(s, pts);
+          (void)shx.GetWidth(shx.hzShapes + cell);
+          ++stroked;
+        }
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,553 @@
+// The SHX shape-byte interpreter. One command loop serves both measuring (a sink that
+// only adds up horizontal travel) and stroking (a sink that moves a pen and records the
+// points it draws through).
+#include "shx_interpreter.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace rezarizede {
+namespace detail {
+
+namespace {
+
+// Unit offsets of the sixteen vector directions, counter-clockwise from east, on the
+// square with corners (+-1, +-1).
+constexpr float kUnitX[16] = {1.0f,  1.0f,  1.0f,  0.5f,  0.0f, -0.5f, -1.0f, -1.0f,
+                              -1.0f, -1.0f, -1.0f, -0.5f, 0.0f, 0.5f,  1.0f,  1.0f};
+constexpr float kUnitY[16] = {0.0f, 0.5f,  1.0f,  1.0f,  1.0f,  1.0f,  1.0f,  0.5f,
+                              0.0f, -0.5f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -0.5f};
+
+constexpr int kStackDepth = 4;
+// A font whose shapes call one another cannot recurse for ever; real fonts nest a
+// character and its accent, rarely more.
+constexpr int kMaxSubshapeDepth = 8;
+// Commands interpreted per character, subshapes included (a command of codes 9 and 13
+// counts once per pair or triple). Subshapes could otherwise multiply the work of a
+// malformed font exponentially; a well-formed shape has at most 2000 bytes.
+constexpr int kMaxCommandsPerCharacter = 16384;
+// Stroked arcs get a point at least every 11.25 degrees: four per octant.
+constexpr double kArcStepDegrees = 11.25;
+constexpr double kPi = 3.14159265358979323846;
+
+inline int signedByte(unsigned char b) noexcept { return b < 128 ? b : b - 256; }
+
+// cos and sin of an angle in degrees, exact on the axes so that quarter, half and full
+// turns end exactly where they started from.
+void unitAt(double degrees, double& c, double& s) noexcept {
+  double r = std::fmod(degrees, 360.0);
+  if (r < 0.0) {
+    r += 360.0;
+  }
+  if (r == 0.0) {
+    c = 1.0;
+    s = 0.0;
+  } else if (r == 90.0) {
+    c = 0.0;
+    s = 1.0;
+  } else if (r == 180.0) {
+    c = -1.0;
+    s = 0.0;
+  } else if (r == 270.0) {
+    c = 0.0;
+    s = -1.0;
+  } else {
+    const double rad = r * (kPi / 180.0);
+    c = std::cos(rad);
+    s = std::sin(rad);
+  }
+}
+
+// A circular arc in shape units, before the shape scale, relative to its start point
+// (the pen position when the arc command is met).
+struct Arc {
+  double centreX;
+  double centreY;
+  double radius;
+  double startDegrees;  // direction of the start point seen from the centre
+  double sweepDegrees;  // counter-clockwise positive
+  double endX;          // end point
+  double endY;
+};
+
+// Arc of radius r that leaves the start point at angle start and turns by sweep.
+// A full turn ends exactly at its start.
+Arc circleArc(double r, double startDegrees, double sweepDegrees, bool fullTurn) noexcept {
+  double cs = 0.0;
+  double ss = 0.0;
+  unitAt(startDegrees, cs, ss);
+  Arc a{-r * cs, -r * ss, r, startDegrees, sweepDegrees, 0.0, 0.0};
+  if (!fullTurn) {
+    double ce = 0.0;
+    double se = 0.0;
+    unitAt(startDegrees + sweepDegrees, ce, se);
+    a.endX = r * (ce - cs);
+    a.endY = r * (se - ss);
+  }
+  return a;
+}
+
+// Direction byte of codes 10 and 11: sign = turning sense, bits 4..6 of the magnitude =
+// starting octant, bits 0..2 = octant count (0 meaning 8).
+struct ArcDirection {
+  double sense;
+  int startOctant;
+  int octants;
+};
+
+ArcDirection arcDirection(unsigned char byte) noexcept {
+  const int v = signedByte(byte);
+  const int m = v < 0 ? -v : v;
+  const int count = m & 7;
+  return ArcDirection{v < 0 ? -1.0 : 1.0, (m >> 4) & 7, count == 0 ? 8 : count};
+}
+
+// Code 10: radius, direction byte.
+Arc octantArc(unsigned char radius, unsigned char direction) noexcept {
+  const ArcDirection d = arcDirection(direction);
+  return circleArc(radius, 45.0 * d.startOctant, d.sense * 45.0 * d.octants, d.octants == 8);
+}
+
+// Code 11: start offset, end offset (units of 45/256 degree), radius high and low byte,
+// direction byte. Both offsets are measured in the direction of travel and an end offset
+// of 0 means the end lies on the boundary of the last octant, so zero offsets give the
+// same arc as code 10.
+Arc fractionalArc(const unsigned char* p) noexcept {
+  const double startOffset = p[0] / 256.0;
+  const double endOffset = p[1] == 0 ? 1.0 : p[1] / 256.0;
+  const double r = 256.0 * p[2] + p[3];
+  const ArcDirection d = arcDirection(p[4]);
+  const double startDegrees = 45.0 * d.startOctant + d.sense * 45.0 * startOffset;
+  const double endDegrees =
+      45.0 * (d.startOctant + d.sense * (d.octants - 1)) + d.sense * 45.0 * endOffset;
+  // The arc runs from its start in its turning sense until it reaches the end angle.
+  double turn = d.sense * (endDegrees - startDegrees);
+  if (turn <= 0.0) {
+    turn += 360.0;
+  }
+  return circleArc(r, startDegrees, d.sense * turn, turn >= 360.0);
+}
+
+// Codes 12 and 13: chord (dx, dy) and bulge b = 127 * 2 * sagitta / chord, negative for
+// clockwise. The end is exactly the chord's end.
+Arc bulgeArc(int dx, int dy, int b) noexcept {
+  const double t = b / 127.0;
+  const double k = (1.0 - t * t) / (4.0 * t);
+  const double cx = 0.5 * dx - dy * k;
+  const double cy = 0.5 * dy + dx * k;
+  const double sense = b > 0 ? 1.0 : -1.0;
+  const double included = 4.0 * std::atan(std::fabs(t)) * (180.0 / kPi);
+  return Arc{cx,
+             cy,
+             std::hypot(cx, cy),
+             std::atan2(-cy, -cx) * (180.0 / kPi),
+             sense * included,
+             static_cast<double>(dx),
+             static_cast<double>(dy)};
+}
+
+// Measuring: the running width W, W = float(W + dx * S) for every move.
+class MeasureSink {
+ public:
+  struct Mark {
+    float width;
+  };
+
+  Mark mark() const noexcept { return Mark{width_}; }
+  void reset(Mark m) noexcept { width_ = m.width; }
+  void penDown() noexcept {}
+  void penUp() noexcept {}
+  void move(double dx, double /*dy*/, float scale) noexcept {
+    width_ = static_cast<float>(width_ + dx * scale);
+  }
+  void arc(const Arc& a, float scale) noexcept {
+    width_ = static_cast<float>(width_ + a.endX * scale);
+  }
+  float width() const noexcept { return width_; }
+
+ private:
+  float width_ = 0.0f;
+};
+
+// Stroking: a pen at (x, y) in output units; x = float((dx * xScale) * S + x).
+class StrokeSink {
+ public:
+  struct Mark {
+    float x;
+    float y;
+  };
+
+  StrokeSink(float x, float y, float xScale, float yScale, std::vector<int>& starts,
+             std::vector<QvGePoint>& points) noexcept
+      : x_(x), y_(y), xScale_(xScale), yScale_(yScale), starts_(starts), points_(points) {}
+
+  Mark mark() const noexcept { return Mark{x_, y_}; }
+  // Moves the pen without drawing, whatever its state.
+  void reset(Mark m) noexcept {
+    x_ = m.x;
+    y_ = m.y;
+  }
+  void penDown() {
+    if (!down_) {
+      down_ = true;
+      starts_.push_back(static_cast<int>(points_.size()));
+      append(x_, y_);
+    }
+  }
+  void penUp() noexcept { down_ = false; }
+  void move(double dx, double dy, float scale) {
+    x_ = static_cast<float>((dx * xScale_) * scale + x_);
+    y_ = static_cast<float>((dy * yScale_) * scale + y_);
+    if (down_) {
+      append(x_, y_);
+    }
+  }
+  // Every point is placed from the arc's start, so rounding does not accumulate along
+  // it; the end is placed as a move by (endX, endY) would place it.
+  void arc(const Arc& a, float scale) {
+    const float x0 = x_;
+    const float y0 = y_;
+    if (down_) {
+      const double steps = std::ceil(std::fabs(a.sweepDegrees) / kArcStepDegrees - 1e-9);
+      const int n = steps < 1.0 ? 1 : static_cast<int>(steps);
+      for (int i = 1; i < n; ++i) {
+        double c = 0.0;
+        double s = 0.0;
+        unitAt(a.startDegrees + a.sweepDegrees * i / n, c, s);
+        const double ox = a.centreX + a.radius * c;
+        const double oy = a.centreY + a.radius * s;
+        append(static_cast<float>((ox * xScale_) * scale + x0),
+               static_cast<float>((oy * yScale_) * scale + y0));
+      }
+    }
+    x_ = static_cast<float>((a.endX * xScale_) * scale + x0);
+    y_ = static_cast<float>((a.endY * yScale_) * scale + y0);
+    if (down_) {
+      append(x_, y_);
+    }
+  }
+  float x() const noexcept { return x_; }
+  float y() const noexcept { return y_; }
+
+ private:
+  void append(float x, float y) { points_.emplace_back(x, y, 0.0); }
+
+  float x_;
+  float y_;
+  float xScale_;
+  float yScale_;
+  bool down_ = false;
+  std::vector<int>& starts_;
+  std::vector<QvGePoint>& points_;
+};
+
+// Walks one character's shape bytes, and the subshapes it calls, within one font's
+// shape block. A shape ends at a 0 command, at the end of the block (a command whose
+// parameters do not fit is dropped) or when the character's command budget is spent.
+template <class Sink>
+class Interpreter {
+ public:
+  Interpreter(const ShxFontView& font, Sink& sink) noexcept
+      : font_(font), block_(font.block), size_(font.size), sink_(sink) {}
+
+  void run(std::size_t start) { runShape(start, 0); }
+
+ private:
+  using Mark = typename Sink::Mark;
+
+  bool spend() noexcept {
+    if (commandsLeft_ == 0) {
+      return false;
+    }
+    --commandsLeft_;
+    return true;
+  }
+
+  std::size_t left(std::size_t pos) const noexcept { return size_ - pos; }
+  int sbyte(std::size_t pos) const noexcept { return signedByte(block_[pos]); }
+
+  void runShape(std::size_t pos, int depth);
+  bool callSubshape(std::size_t& pos, int depth);
+  bool skipCommand(std::size_t& pos) const noexcept;
+  bool skipList(std::size_t& pos, std::size_t itemSize) const noexcept;
+
+  const ShxFontView& font_;
+  const unsigned char* block_;
+  std::size_t size_;
+  Sink& sink_;
+  float scale_ = 1.0f;
+  Mark stack_[kStackDepth] = {};
+  int stackSize_ = 0;
+  int commandsLeft_ = kMaxCommandsPerCharacter;
+};
+
+template <class Sink>
+void Interpreter<Sink>::runShape(std::size_t pos, int depth) {
+  // A 6 with nothing saved goes back to where this shape began.
+  const Mark shapeStart = sink_.mark();
+  while (pos < size_ && block_[pos] != 0) {  // the name
+    ++pos;
+  }
+  if (pos >= size_) {
+    return;
+  }
+  ++pos;
+  while (pos < size_ && spend()) {
+    const unsigned char code = block_[pos++];
+    switch (code) {
+      case 0:
+        return;
+      case 1:
+        sink_.penDown();
+        break;
+      case 2:
+        sink_.penUp();
+        break;
+      case 3:
+      case 4: {
+        if (left(pos) < 1) {
+          return;
+        }
+        const unsigned char n = block_[pos++];
+        // 0 is no factor at all: as a divisor it would make every later coordinate
+        // infinite, so the scale stays as it is.
+        if (n != 0) {
+          scale_ = static_cast<float>(code == 3 ? static_cast<double>(scale_) / n
+                                                : static_cast<double>(scale_) * n);
+        }
+        break;
+      }
+      case 5:
+        // Pushing onto a full stack is a font error; the push is dropped.
+        if (stackSize_ < kStackDepth) {
+          stack_[stackSize_++] = sink_.mark();
+        }
+        break;
+      case 6:
+        sink_.reset(stackSize_ > 0 ? stack_[--stackSize_] : shapeStart);
+        break;
+      case 7:
+        if (!callSubshape(pos, depth)) {
+          return;
+        }
+        break;
+      case 8:
+        if (left(pos) < 2) {
+          return;
+        }
+        sink_.move(sbyte(pos), sbyte(pos + 1), scale_);
+        pos += 2;
+        break;
+      case 9:
+        for (;;) {
+          if (left(pos) < 2) {
+            return;
+          }
+          const int dx = sbyte(pos);
+          const int dy = sbyte(pos + 1);
+          pos += 2;
+          if (dx == 0 && dy == 0) {
+            break;
+          }
+          sink_.move(dx, dy, scale_);
+          if (!spend()) {
+            return;
+          }
+        }
+        break;
+      case 10:
+        if (left(pos) < 2) {
+          return;
+        }
+        sink_.arc(octantArc(block_[pos], block_[pos + 1]), scale_);
+        pos += 2;
+        break;
+      case 11:
+        if (left(pos) < 5) {
+          return;
+        }
+        sink_.arc(fractionalArc(block_ + pos), scale_);
+        pos += 5;
+        break;
+      case 12:
+      case 13:
+        for (;;) {
+          if (left(pos) < 2) {
+            return;
+          }
+          const int dx = sbyte(pos);
+          const int dy = sbyte(pos + 1);
+          if (code == 13 && dx == 0 && dy == 0) {  // the polyarc's closing pair
+            pos += 2;
+            break;
+          }
+          if (left(pos) < 3) {
+            return;
+          }
+          const int b = sbyte(pos + 2);
+          pos += 3;
+          if (b == 0 || (dx == 0 && dy == 0)) {
+            sink_.move(dx, dy, scale_);
+          } else {
+            sink_.arc(bulgeArc(dx, dy, b), scale_);
+          }
+          if (code == 12) {
+            break;
+          }
+          if (!spend()) {
+            return;
+          }
+        }
+        break;
+      case 14:
+        // Only horizontal text is drawn: the command it guards is skipped whole.
+        if (!skipCommand(pos)) {
+          return;
+        }
+        break;
+      default: {  // a vector byte; 15 is one of length 0
+        float dx = 0.0f;
+        float dy = 0.0f;
+        decodeVector(code, dx, dy);
+        sink_.move(dx, dy, scale_);
+        break;
+      }
+    }
+  }
+}
+
+// Code 7. A text font names a shape by one byte; an ideograph font by two, lead byte
+// first, where a lead byte 0 starts the extended form 0, number (2), x, y, width, height,
+// whose primitive is not drawn. The subshape shares the pen, the scale and the stack. A
+// number the font does not define draws nothing. False when the parameters run off the
+// block.
+template <class Sink>
+bool Interpreter<Sink>::callSubshape(std::size_t& pos, int depth) {
+  std::int32_t target = -1;
+  if (font_.ideographRows == nullptr) {
+    if (left(pos) < 1) {
+      return false;
+    }
+    target = font_.textShapes[block_[pos]];
+    pos += 1;
+  } else {
+    if (left(pos) < 2) {
+      return false;
+    }
+    const unsigned char lead = block_[pos];
+    if (lead == 0) {
+      if (left(pos) < 7) {
+        return false;
+      }
+      pos += 7;
+      return true;
+    }
+    const unsigned char trail = block_[pos + 1];
+    pos += 2;
+    if (lead >= 0xA1 && lead <= 0xFE && trail >= 0xA1 && trail <= 0xFE) {
+      target = font_.ideographRows[trail - 0xA1][lead - 0xA1];
+    }
+  }
+  if (target >= 0 && depth < kMaxSubshapeDepth) {
+    runShape(static_cast<std::size_t>(target), depth + 1);
+  }
+  return true;
+}
+
+// Steps over one whole command with all its parameter bytes. False when the shape ends
+// instead: the command is the end byte (a 14 cannot guard the end of a shape) or its
+// parameters run off the block.
+template <class Sink>
+bool Interpreter<Sink>::skipCommand(std::size_t& pos) const noexcept {
+  for (;;) {
+    if (pos >= size_) {
+      return false;
+    }
+    const unsigned char code = block_[pos++];
+    std::size_t params = 0;
+    switch (code) {
+      case 0:
+        return false;
+      case 3:
+      case 4:
+        params = 1;
+        break;
+      case 7:
+        if (font_.ideographRows == nullptr) {
+          params = 1;
+        } else {
+          params = pos < size_ && block_[pos] == 0 ? 7 : 2;
+        }
+        break;
+      case 8:
+      case 10:
+        params = 2;
+        break;
+      case 9:
+        return skipList(pos, 2);
+      case 11:
+        params = 5;
+        break;
+      case 12:
+        params = 3;
+        break;
+      case 13:
+        return skipList(pos, 3);
+      case 14:
+        continue;  // guards the next command, which goes with it
+      default:
+        break;
+    }
+    if (left(pos) < params) {
+      return false;
+    }
+    pos += params;
+    return true;
+  }
+}
+
+// Pairs (codes 9) or triples (code 13) up to and including the closing 0, 0.
+template <class Sink>
+bool Interpreter<Sink>::skipList(std::size_t& pos, std::size_t itemSize) const noexcept {
+  for (;;) {
+    if (left(pos) < 2) {
+      return false;
+    }
+    if (block_[pos] == 0 && block_[pos + 1] == 0) {
+      pos += 2;
+      return true;
+    }
+    if (left(pos) < itemSize) {
+      return false;
+    }
+    pos += itemSize;
+  }
+}
+
+}  // namespace
+
+void decodeVector(unsigned char code, float& dx, float& dy) noexcept {
+  const float length = static_cast<float>(code >> 4);
+  dx = kUnitX[code & 15] * length;
+  dy = kUnitY[code & 15] * length;
+}
+
+float measureShape(const ShxFontView& font, std::size_t start) noexcept {
+  MeasureSink sink;
+  Interpreter<MeasureSink>(font, sink).run(start);
+  return sink.width();
+}
+
+void strokeShape(const ShxFontView& font, std::size_t start, float& x, float& y, float xScale,
+                 float yScale, std::vector<int>& stripeStarts,
+                 std::vector<QvGePoint>& stripePoints) {
+  StrokeSink sink(x, y, xScale, yScale, stripeStarts, stripePoints);
+  Interpreter<StrokeSink>(font, sink).run(start);
+  x = sink.x();
+  y = sink.y();
+}
+
+}  // namespace detail
+}  // namespace rezarizede

@@ -1,0 +1,474 @@
+// Loading SHX fonts: file layouts, default shapes, the ideograph table, path forming,
+// malformed files and copies.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "rezarizede/shx.h"
+#include "support/shx_fixture.h"
+#include "text/shx_probe.h"
+
+using testsupport::Bytes;
+using testsupport::LoadedFonts;
+using testsupport::TempDir;
+
+namespace {
+
+// A text font whose shapes all end at once; only the layout matters.
+Bytes threeShapeFont() {
+  // Entry lengths: info 10 ("ABCDE" NUL + 4 bytes), 'A' 6, '?' 4.
+  return testsupport::textFont(9,
+                               {{'A', "A", {1, 0x10, 2, 0}},  // pen down, 1 east, pen up
+                                {'?', "?", {0x20, 0}}},       // 2 east
+                               "ABCDE");
+}
+
+// Open file descriptors of this process (Linux), -1 where that cannot be seen.
+int openFileCount() {
+#ifdef __linux__
+  std::error_code ec;
+  int n = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    ++n;
+  }
+  return ec ? -1 : n;
+#else
+  return -1;
+#endif
+}
+
+bool sameState(const QvGeShx& a, const QvGeShx& b) {
+  return a.txtIndex == b.txtIndex && a.txtShapes == b.txtShapes && a.hzIndex == b.hzIndex &&
+         a.hzShapes == b.hzShapes && a.txtLoaded == b.txtLoaded && a.hzLoaded == b.hzLoaded;
+}
+
+}  // namespace
+
+TEST(ShxLoad, NewObjectHasNoFonts) {
+  const QvGeShx shx;
+  EXPECT_EQ(shx.txtIndex, nullptr);
+  EXPECT_EQ(shx.txtShapes, nullptr);
+  EXPECT_EQ(shx.hzIndex, nullptr);
+  EXPECT_EQ(shx.hzShapes, nullptr);
+  EXPECT_FALSE(shx.txtLoaded);
+  EXPECT_FALSE(shx.hzLoaded);
+  EXPECT_EQ(shx.txtHeight, 0.0f);
+  EXPECT_EQ(shx.hzHeight, 0.0f);
+}
+
+TEST(ShxLoad, TextFontWithThreeEntriesIsIndexedFromTheEndOfTheInfoShape) {
+  const Bytes font = threeShapeFont();
+  ASSERT_EQ(font.size(), 62u);
+  ASSERT_EQ(font[48], 9);  // height byte: definitions start at 42, info is 10 long
+  TempDir dir;
+  QvGeShx shx;
+  ASSERT_EQ(shx.SetTxtFont(dir.path().c_str(), dir.write("f.shx", font).c_str()), 1);
+  EXPECT_TRUE(shx.txtLoaded);
+  EXPECT_FALSE(shx.hzLoaded);
+  EXPECT_EQ(shx.txtHeight, 9.0f);
+  EXPECT_EQ(0, std::memcmp(shx.txtShapes, font.data() + 52, 10));  // block from 52
+  EXPECT_EQ(shx.txtIndex['A'], 0);
+  EXPECT_EQ(shx.txtIndex['?'], 6);
+  EXPECT_EQ(shx.txtDefaultOffset, 6);
+  for (int code = 0; code < 256; ++code) {
+    if (code != 'A') {
+      EXPECT_EQ(shx.txtIndex[code], 6) << "code " << code;
+    }
+  }
+}
+
+TEST(ShxLoad, DefaultShapeIsTheLastQuestionMarkOrTheFirstCharacter) {
+  struct Case {
+    const char* what;
+    std::vector<testsupport::TextShape> shapes;
+    int expectedDefault;
+  };
+  const Case cases[] = {
+      {"no code 63: offset 0", {{'B', "b", {0x10, 0}}, {'C', "c", {0x20, 0}}}, 0},
+      {"code 63 twice: the later one",
+       {{'?', "q1", {0x10, 0}}, {'B', "b", {0x10, 0}}, {'?', "q2", {0x30, 0}}},
+       9},  // q1's definition is 5 bytes long, b's 4
+  };
+  for (const Case& c : cases) {
+    LoadedFonts fonts(testsupport::textFont(6, c.shapes));
+    QvGeShx& shx = fonts.shx();
+    EXPECT_EQ(shx.txtDefaultOffset, c.expectedDefault) << c.what;
+    EXPECT_EQ(shx.txtIndex['Z'], c.expectedDefault) << c.what;
+    EXPECT_EQ(shx.txtIndex[0], c.expectedDefault) << c.what;
+    EXPECT_EQ(shx.txtIndex[255], c.expectedDefault) << c.what;
+  }
+}
+
+TEST(ShxLoad, CodesAbove255AreNotIndexedButStillAdvanceTheOffsets) {
+  LoadedFonts fonts(testsupport::textFont(6, {{'A', "a", {0x10, 0}},     // offset 0, 4 long
+                                              {256, "deg", {0x20, 0}},   // 4, 6 long
+                                              {0x141, "a2", {0x30, 0}},  // 10, 5 long
+                                              {'B', "b", {0x40, 0}}}));  // 15
+  QvGeShx& shx = fonts.shx();
+  EXPECT_EQ(shx.txtIndex['A'], 0);
+  EXPECT_EQ(shx.txtIndex['B'], 15);
+  EXPECT_EQ(shx.txtIndex[0], 0);  // the default (no code 63): 256 did not wrap to 0
+}
+
+TEST(ShxLoad, HeightBytes) {
+  struct Case {
+    int byte;
+    float txtHeight;
+    float hzHeight;
+  };
+  const Case cases[] = {{0, 6.0f, 16.0f}, {10, 10.0f, 10.0f}, {0xFB, -5.0f, -5.0f}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    QvGeShx shx;
+    ASSERT_EQ(shx.SetTxtFont(dir.path().c_str(),
+                             dir.write("t.shx", testsupport::textFont(c.byte, {})).c_str()),
+              1);
+    ASSERT_EQ(shx.SetHzFont(dir.path().c_str(),
+                            dir.write("h.shx", testsupport::ideographFont(c.byte, {})).c_str()),
+              1);
+    EXPECT_EQ(shx.txtHeight, c.txtHeight) << c.byte;
+    EXPECT_EQ(shx.hzHeight, c.hzHeight) << c.byte;
+  }
+}
+
+TEST(ShxLoad, IdeographFontWithTwoEntriesPlacesTheCharacterByTrailRowAndLeadColumn) {
+  const Bytes font = testsupport::ideographFont(
+      16, {{0xB0, 0xA1, "c1", {1, 0xF0, 2, 0x10, 0}}});  // pen down, 15 east, up, 1 east
+  // Entry 0: length 7 at 51; entry 1: code bytes A1, B0 at 58; height byte at 54.
+  ASSERT_EQ(font[37], 7);
+  ASSERT_EQ(font[39], 51);
+  ASSERT_EQ(font[43], 0xA1);
+  ASSERT_EQ(font[44], 0xB0);
+  ASSERT_EQ(font[47], 58);
+  ASSERT_EQ(font[54], 16);
+  TempDir dir;
+  QvGeShx shx;
+  ASSERT_EQ(shx.SetHzFont(dir.path().c_str(), dir.write("h.shx", font).c_str()), 1);
+  EXPECT_TRUE(shx.hzLoaded);
+  EXPECT_FALSE(shx.txtLoaded);
+  EXPECT_EQ(shx.hzHeight, 16.0f);
+  EXPECT_EQ(0, std::memcmp(shx.hzShapes, font.data() + 58, font.size() - 58));
+  for (int row = 0; row < 94; ++row) {
+    for (int col = 0; col < 94; ++col) {
+      EXPECT_EQ(shx.hzIndex[row][col], row == 0 && col == 15 ? 0 : -1) << row << "," << col;
+    }
+  }
+}
+
+TEST(ShxLoad, IdeographEntriesOutsideA1ToFEAreIgnored) {
+  struct Case {
+    int lead;
+    int trail;
+    bool indexed;
+  };
+  const Case cases[] = {{0xA1, 0xA1, true},  {0xFE, 0xFE, true},  {0xFE, 0xA1, true},
+                        {0x00, 0x00, false}, {0xFF, 0xA1, false}, {0xA1, 0xFF, false},
+                        {0xA0, 0xB0, false}, {0xB0, 0xA0, false}, {0x41, 0x42, false}};
+  for (const Case& c : cases) {
+    // The probed pair comes second so that an entry placed wrongly would show up as a
+    // cell that is not -1 anywhere else.
+    LoadedFonts fonts(testsupport::textFont(6, {}),
+                      testsupport::ideographFont(
+                          16, {{0xC0, 0xC0, "ref", {0x10, 0}}, {c.lead, c.trail, "x", {0x10, 0}}}));
+    QvGeShx& shx = fonts.shx();
+    int defined = 0;
+    for (int row = 0; row < 94; ++row) {
+      for (int col = 0; col < 94; ++col) {
+        defined += shx.hzIndex[row][col] >= 0 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(defined, c.indexed ? 2 : 1) << std::hex << c.lead << " " << c.trail;
+    if (c.indexed) {
+      EXPECT_EQ(shx.hzIndex[c.trail - 0xA1][c.lead - 0xA1], 6);  // after "ref" NUL 10 0
+    }
+  }
+}
+
+TEST(ShxLoad, ASecondLoadReturnsZeroAndKeepsTheFirstFont) {
+  TempDir dir;
+  dir.write("t1.shx", testsupport::textFont(5, {{'A', "a", {0x10, 0}}}));
+  dir.write("t2.shx", testsupport::textFont(7, {{'B', "b", {0x20, 0}}}));
+  dir.write("h1.shx", testsupport::ideographFont(5, {}));
+  dir.write("h2.shx", testsupport::ideographFont(7, {{0xB0, 0xA1, "c", {0x10, 0}}}));
+  QvGeShx shx;
+  ASSERT_EQ(shx.SetTxtFont(dir.path().c_str(), "t1.shx"), 1);
+  ASSERT_EQ(shx.SetHzFont(dir.path().c_str(), "h1.shx"), 1);
+  const std::int32_t* txtIndex = shx.txtIndex;
+  std::int32_t** hzIndex = shx.hzIndex;
+  EXPECT_EQ(shx.SetTxtFont(dir.path().c_str(), "t2.shx"), 0);
+  EXPECT_EQ(shx.SetHzFont(dir.path().c_str(), "h2.shx"), 0);
+  EXPECT_EQ(shx.txtIndex, txtIndex);
+  EXPECT_EQ(shx.hzIndex, hzIndex);
+  EXPECT_EQ(shx.txtHeight, 5.0f);
+  EXPECT_EQ(shx.hzHeight, 5.0f);
+  EXPECT_EQ(shx.hzIndex[0][15], -1);
+}
+
+TEST(ShxLoad, AFileThatCannotBeOpenedLeavesTheObjectEmpty) {
+  TempDir dir;
+  QvGeShx shx;
+  EXPECT_EQ(shx.SetTxtFont(dir.path().c_str(), "missing.shx"), 0);
+  EXPECT_EQ(shx.SetHzFont(dir.path().c_str(), "missing.shx"), 0);
+  EXPECT_EQ(shx.SetTxtFont(dir.path().c_str(), nullptr), 0);
+  EXPECT_TRUE(sameState(shx, QvGeShx()));
+  // And a later load still works.
+  EXPECT_EQ(shx.SetTxtFont(dir.path().c_str(), dir.write("t.shx", threeShapeFont()).c_str()), 1);
+}
+
+TEST(ShxLoad, PathIsDirectorySlashFileNameUnlessTheDirectoryIsEmptyOrEndsInSlash) {
+  TempDir dir;
+  // "pre" + "fix.shx" and "pre/fix.shx" are different files with different heights, so
+  // the loaded height tells which one was opened.
+  std::filesystem::create_directory(dir.fsPath() / "pre");
+  dir.write("prefix.shx", testsupport::textFont(3, {}));
+  dir.write("pre/fix.shx", testsupport::textFont(4, {}));
+  const std::string pre = dir.path() + "/pre";
+  struct Case {
+    std::string directory;
+    std::string fileName;
+    float height;
+  };
+  const Case cases[] = {
+      {pre, "fix.shx", 4.0f},                              // separator added
+      {pre + "/", "fix.shx", 4.0f},                        // no second one
+      {"", (dir.fsPath() / "prefix.shx").string(), 3.0f},  // file name alone
+  };
+  for (const Case& c : cases) {
+    QvGeShx shx;
+    EXPECT_EQ(shx.SetTxtFont(c.directory.c_str(), c.fileName.c_str()), 1) << c.directory;
+    EXPECT_EQ(shx.txtHeight, c.height) << c.directory;
+  }
+}
+
+#ifndef _WIN32
+TEST(ShxLoad, OnPosixABackslashIsAnOrdinaryCharacterOfTheDirectory) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.fsPath() / "a\\");
+  dir.write("a\\/f.shx", testsupport::textFont(8, {}));
+  QvGeShx shx;
+  EXPECT_EQ(shx.SetTxtFont((dir.path() + "/a\\").c_str(), "f.shx"), 1);
+  EXPECT_EQ(shx.txtHeight, 8.0f);
+}
+#endif
+
+// --- Malformed files --------------------------------------------------------------
+
+namespace {
+
+struct Malformed {
+  const char* what;
+  Bytes bytes;
+};
+
+Bytes truncated(Bytes b, std::size_t size) {
+  b.resize(size);
+  return b;
+}
+
+Bytes patched16(Bytes b, std::size_t at, int v) {
+  testsupport::putLe16(b, at, v);
+  return b;
+}
+
+Bytes patched32(Bytes b, std::size_t at, long long v) {
+  testsupport::putLe32(b, at, v);
+  return b;
+}
+
+}  // namespace
+
+TEST(ShxLoad, MalformedTextFontsAreRejectedWithoutChangingTheObject) {
+  const Bytes good = threeShapeFont();  // N = 3, info length 10, 62 bytes
+  const Malformed cases[] = {
+      {"empty file", {}},
+      {"shorter than N", truncated(good, 29)},
+      {"shorter than entry 0", truncated(good, 33)},
+      {"N = 0", patched16(good, 28, 0)},
+      {"N negative", patched16(good, 28, -3)},
+      {"N larger than the file", patched16(good, 28, 20)},
+      {"N at the limit", patched16(good, 28, 0x7FFF)},
+      {"info shape past the end", patched16(good, 32, 40)},
+      {"info length negative", patched16(good, 32, -20)},
+      {"info shape without room for the height byte", patched16(good, 32, 3)},
+      {"cut inside the info shape", truncated(good, 45)},
+  };
+  const int filesBefore = openFileCount();
+  for (const Malformed& c : cases) {
+    TempDir dir;
+    QvGeShx shx;
+    EXPECT_EQ(shx.SetTxtFont(dir.path().c_str(), dir.write("t.shx", c.bytes).c_str()), 0) << c.what;
+    EXPECT_TRUE(sameState(shx, QvGeShx())) << c.what;
+    EXPECT_EQ(shx.txtHeight, 0.0f) << c.what;
+    // Nothing half-set: a good font still loads afterwards.
+    EXPECT_EQ(shx.SetTxtFont(dir.path().c_str(), dir.write("g.shx", good).c_str()), 1) << c.what;
+  }
+  EXPECT_EQ(openFileCount(), filesBefore) << "every rejected file is closed";
+}
+
+TEST(ShxLoad, MalformedIdeographFontsAreRejectedWithoutChangingTheObject) {
+  const Bytes good = testsupport::ideographFont(16, {{0xB0, 0xA1, "c1", {0x10, 0}}});
+  // N at 27, entry 0 length at 37, offset at 39; 51 + 7 + 5 = 63 bytes.
+  const Malformed cases[] = {
+      {"empty file", {}},
+      {"shorter than entry 0", truncated(good, 42)},
+      {"N = 0", patched16(good, 27, 0)},
+      {"N negative", patched16(good, 27, -1)},
+      {"N larger than the file", patched16(good, 27, 9)},
+      {"info length negative", patched16(good, 37, -7)},
+      {"info length past the end", patched16(good, 37, 100)},
+      {"info shape without room for the height byte", patched16(good, 37, 2)},
+      {"info offset negative", patched32(good, 39, -51)},
+      {"info offset past the end", patched32(good, 39, 60)},
+      {"info offset huge", patched32(good, 39, 0x7FFFFFFF)},
+  };
+  const int filesBefore = openFileCount();
+  for (const Malformed& c : cases) {
+    TempDir dir;
+    QvGeShx shx;
+    EXPECT_EQ(shx.SetHzFont(dir.path().c_str(), dir.write("h.shx", c.bytes).c_str()), 0) << c.what;
+    EXPECT_TRUE(sameState(shx, QvGeShx())) << c.what;
+    EXPECT_EQ(shx.SetHzFont(dir.path().c_str(), dir.write("g.shx", good).c_str()), 1) << c.what;
+  }
+  EXPECT_EQ(openFileCount(), filesBefore) << "every rejected file is closed";
+}
+
+TEST(ShxLoad, TextEntriesStartingOutsideTheBlockFallBackToTheDefault) {
+  const Bytes font = testsupport::textFont(6, {{'?', "q", {0x10, 0}},    // 0, 4 long
+                                               {'A', "a", {0x20, 0}},    // 4, 4 long
+                                               {'B', "b", {0x30, 0}},    // 8, 4 long
+                                               {'C', "c", {0x40, 0}},    // 12, 4 long
+                                               {'D', "d", {0x50, 0}}});  // 16, 4 long: 20 bytes
+  const std::size_t entry = 30;                                          // entry k at 30 + 4k
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::int32_t a, b, c, d;
+  };
+  const Case cases[] = {
+      // 'A' 1000 long: B, C and D would start past the end of the block.
+      {"long length", patched16(font, entry + 4 * 2 + 2, 1000), 4, 0, 0, 0},
+      // 'A' -4 long: B starts at 4 - 4 = 0 again, C at 4, D at 8.
+      {"negative length", patched16(font, entry + 4 * 2 + 2, -4), 4, 0, 4, 8},
+      // 'A' -100 long: B, C, D would start before the block.
+      {"very negative length", patched16(font, entry + 4 * 2 + 2, -100), 4, 0, 0, 0},
+      // 'C' 4 + 4 long: D starts exactly at the end of the block.
+      {"starts at the end", patched16(font, entry + 4 * 4 + 2, 8), 4, 8, 12, 0},
+      // The file ends inside D: D still starts inside the block and keeps its offset.
+      {"cut inside the last shape", truncated(font, font.size() - 2), 4, 8, 12, 16},
+      // The file ends before D: D falls back to the default.
+      {"cut before the last shape", truncated(font, font.size() - 4), 4, 8, 12, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    QvGeShx shx;
+    ASSERT_EQ(shx.SetTxtFont(dir.path().c_str(), dir.write("t.shx", c.bytes).c_str()), 1) << c.what;
+    EXPECT_EQ(shx.txtDefaultOffset, 0) << c.what;
+    EXPECT_EQ(shx.txtIndex['A'], c.a) << c.what;
+    EXPECT_EQ(shx.txtIndex['B'], c.b) << c.what;
+    EXPECT_EQ(shx.txtIndex['C'], c.c) << c.what;
+    EXPECT_EQ(shx.txtIndex['D'], c.d) << c.what;
+  }
+}
+
+TEST(ShxLoad, AnInvalidLaterEntryDoesNotReplaceAValidDefinition) {
+  // '?' defined twice, the second time at an offset past the end: the first one stays.
+  Bytes font = testsupport::textFont(
+      6, {{'?', "q", {0x10, 0}}, {'A', "a", {0x20, 0}}, {'?', "q2", {0x30, 0}}});
+  testsupport::putLe16(font, 30 + 4 * 2 + 2, 500);  // 'A' claims 500 bytes
+  TempDir dir;
+  QvGeShx shx;
+  ASSERT_EQ(shx.SetTxtFont(dir.path().c_str(), dir.write("t.shx", font).c_str()), 1);
+  EXPECT_EQ(shx.txtIndex['?'], 0);
+  EXPECT_EQ(shx.txtDefaultOffset, 0);
+  EXPECT_EQ(shx.txtIndex['A'], 4);
+}
+
+TEST(ShxLoad, IdeographEntriesOutsideTheBlockAreUndefined) {
+  const Bytes font = testsupport::ideographFont(
+      16, {{0xB0, 0xA1, "c1", {0x10, 0}}, {0xB1, 0xA1, "c2", {0x20, 0}}});
+  // Block starts at 35 + 8 * 3 + 7 = 66; c1 at 66 (5 bytes), c2 at 71 (5 bytes): 76 bytes.
+  const std::size_t c2Offset = 35 + 8 * 2 + 4;
+  struct Case {
+    const char* what;
+    long long fileOffset;
+    std::int32_t cell;
+  };
+  const Case cases[] = {
+      {"inside", 71, 5},
+      {"first byte of the block", 66, 0},
+      {"last byte of the block", 75, 9},
+      {"at the end", 76, -1},
+      {"inside the info shape", 60, -1},
+      {"negative", -5, -1},
+      {"huge", 0x7FFFFFFF, -1},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    QvGeShx shx;
+    ASSERT_EQ(shx.SetHzFont(dir.path().c_str(),
+                            dir.write("h.shx", patched32(font, c2Offset, c.fileOffset)).c_str()),
+              1)
+        << c.what;
+    EXPECT_EQ(shx.hzIndex[0][15], 0) << c.what;
+    EXPECT_EQ(shx.hzIndex[0][16], c.cell) << c.what;
+  }
+}
+
+// --- Copies ---------------------------------------------------------------------
+
+TEST(ShxCopy, CopiesShareTheFontsAndOutliveTheOriginal) {
+  std::vector<int> starts;
+  std::vector<QvGePoint> points;
+  QvGeShx* original = new QvGeShx;
+  {
+    LoadedFonts fonts(threeShapeFont());
+    *original = fonts.shx();
+  }  // the loading object is gone; `original` keeps the fonts alive
+  const QvGeShx copy(*original);
+  EXPECT_TRUE(sameState(copy, *original));
+  EXPECT_EQ(copy.txtHeight, 9.0f);
+  delete original;
+  // Reading the fonts through the copy after the original is destroyed (ASan would
+  // report a use after free).
+  EXPECT_EQ(copy.GetTxtWidth("A?", 9.0f, 1.0f), 3.0f);
+  copy.getLineStripe("A", 9.0f, 1.0f, starts, points, false);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[1].x, 1.0);
+}
+
+TEST(ShxCopy, AssignmentReleasesWhatWasHeldAndSelfAssignmentKeepsTheFonts) {
+  LoadedFonts a(threeShapeFont());
+  LoadedFonts b(testsupport::textFont(4, {{'A', "a", {0x40, 0}}}));
+  QvGeShx target(b.shx());
+  target = a.shx();  // b's fonts are now held by b alone
+  EXPECT_TRUE(sameState(target, a.shx()));
+  EXPECT_EQ(target.GetTxtWidth("A", 9.0f, 1.0f), 1.0f);
+  QvGeShx& alias = target;
+  target = alias;
+  EXPECT_TRUE(sameState(target, a.shx()));
+  EXPECT_EQ(target.GetTxtWidth("A", 9.0f, 1.0f), 1.0f);
+  target = QvGeShx();  // drops both fonts
+  EXPECT_TRUE(sameState(target, QvGeShx()));
+  EXPECT_EQ(b.shx().GetTxtWidth("A", 4.0f, 1.0f), 4.0f);
+}
+
+TEST(ShxCopy, LoadingIntoACopyDoesNotTouchTheOriginal) {
+  TempDir dir;
+  QvGeShx original;
+  ASSERT_EQ(original.SetTxtFont(dir.path().c_str(), dir.write("t.shx", threeShapeFont()).c_str()),
+            1);
+  QvGeShx copy(original);
+  ASSERT_EQ(copy.SetHzFont(dir.path().c_str(),
+                           dir.write("h.shx", testsupport::smallIdeographFont()).c_str()),
+            1);
+  EXPECT_EQ(original.hzIndex, nullptr);
+  EXPECT_FALSE(original.hzLoaded);
+  EXPECT_EQ(copy.txtIndex, original.txtIndex);
+  EXPECT_EQ(copy.SetTxtFont(dir.path().c_str(), "t.shx"), 0);  // the shared font counts
+}
