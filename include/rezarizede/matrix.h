@@ -155,19 +155,24 @@ class REZARIZEDE_API QvGeMatrix {
   // Reflection in the plane through the origin with normal n: I - 2 n n^T, n as given.
   QvGeMatrix& setToMirroring(const QvGeVector& n) noexcept;
   static QvGeMatrix mirroring(const QvGeVector& n) noexcept;
-  // Reflection in the plane.
+  // Reflection in the plane: n = U x V made unit, the plane anchored at a point on a
+  // coordinate axis. No guard: parallel U and V give non-finite elements.
   QvGeMatrix& setToMirroring(const QvGePlane& plane) noexcept;
   static QvGeMatrix mirroring(const QvGePlane& plane) noexcept;
   // Reflection in the point p: q -> 2p - q.
   QvGeMatrix& setToMirroring(const QvGePoint& p) noexcept;
   static QvGeMatrix mirroring(const QvGePoint& p) noexcept;
-  // Half-turn about the line: q -> 2 F0 + (2 d d^T - I) q.
+  // Half-turn about the line: q -> 2 F0 + (2 d d^T - I) q, with d its unit direction and
+  // F0 the foot of the perpendicular from the origin. Coincident points: non-finite.
   QvGeMatrix& setToMirroring(const QvGeLine& line) noexcept;
   static QvGeMatrix mirroring(const QvGeLine& line) noexcept;
-  // Parallel projection along dir onto the plane.
+  // Parallel projection along dir onto the plane: q -> O + P (q - O). No guard for a dir
+  // parallel to the plane (non-finite elements).
   QvGeMatrix& setToProjection(const QvGePlane& plane, const QvGeVector& dir) noexcept;
   static QvGeMatrix projection(const QvGePlane& plane, const QvGeVector& dir) noexcept;
   // Maps fromOrigin + k1 fromX + k2 fromY + k3 fromZ to toOrigin + k1 toX + k2 toY + k3 toZ.
+  // The axes need not be unit or orthogonal; a degenerate source frame is inverted with
+  // the 1e-10 pivot rule (huge elements, no failure).
   QvGeMatrix& setToAlignCoordSys(const QvGePoint& fromOrigin, const QvGeVector& fromX,
                                  const QvGeVector& fromY, const QvGeVector& fromZ,
                                  const QvGePoint& toOrigin, const QvGeVector& toX,
@@ -197,7 +202,8 @@ class REZARIZEDE_API QvGeMatrix {
                       QvGeVector& z) const noexcept;
   // The three axes are pairwise perpendicular (QvGeVector::isPerpendicularTo).
   bool isScaledOrtho(const QvGeTol& tol) const noexcept;
-  // isScaledOrtho and every axis length within tol.equalPoint() of 1 (strict).
+  // isScaledOrtho and every axis length within tol.equalPoint() of 1 (strict): only
+  // orthonormal axes pass (any translation), not every uniform scale.
   bool isUniScaledOrtho(const QvGeTol& tol) const noexcept;
 
   static const QvGeMatrix kIdentity;  // the 4x4 identity

@@ -8,6 +8,8 @@
 #include "rezarizede/point.h"
 #include "rezarizede/matrix.h"
 #include "rezarizede/quaternion.h"
+#include "rezarizede/line.h"
+#include "rezarizede/plane.h"
 #include "rezarizede/shx.h"
 
 #endif  // REZARIZEDE_REZARIZEDE_H
