@@ -8,8 +8,12 @@
 #include "rezarizede/point.h"
 #include "rezarizede/matrix.h"
 #include "rezarizede/quaternion.h"
+#include "rezarizede/view_transform.h"
 #include "rezarizede/line.h"
 #include "rezarizede/plane.h"
+#include "rezarizede/ray.h"
+#include "rezarizede/box.h"
+#include "rezarizede/diagnostics.h"
 #include "rezarizede/shx.h"
 
 #endif  // REZARIZEDE_REZARIZEDE_H
