@@ -1,0 +1,94 @@
+// In-memory model of a shape font as qvshx handles it: what the source compiler produces,
+// what the compiled-file reader recovers, and what the LFF importer builds.
+#ifndef QVSHX_SHAPE_FONT_H
+#define QVSHX_SHAPE_FONT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvshx {
+
+// kText: single-byte text font (SetTxtFont); kBig: two-byte ideograph font (SetHzFont).
+enum class FontKind { kText, kBig };
+
+// Limits of the source form and of the layouts the library's loaders read.
+constexpr std::size_t kMaxSourceLine = 128;  // characters per source line
+constexpr std::size_t kMaxDefBytes = 2000;   // shape bytes per shape
+constexpr unsigned kMaxTextShape = 258;      // 256..258: degree, plus-minus, diameter
+constexpr std::size_t kMaxLeadRanges = 5;    // escape ranges the big-font header holds
+constexpr unsigned kFirstLeadByte = 0xA1;    // the ideograph loader indexes lead and trail
+constexpr unsigned kLastLeadByte = 0xFE;     // bytes 0xA1..0xFE only
+
+struct Shape {
+  unsigned number = 0;              // character code; lead * 256 + trail in a big font
+  std::string name;                 // label; kept in the compiled file
+  std::vector<std::uint8_t> bytes;  // shape bytes, the closing 0 included
+};
+
+struct ByteRange {
+  unsigned first = 0;
+  unsigned last = 0;
+};
+
+struct ShapeFont {
+  FontKind kind = FontKind::kText;
+  unsigned approxChars = 0;           // big font: nchars of the *BIGFONT line
+  std::vector<ByteRange> leadRanges;  // big font: escape ranges of the *BIGFONT line
+  std::vector<Shape> shapes;          // shape 0 (the font description) first
+
+  const Shape* find(unsigned number) const;
+};
+
+// One message of the compiler, the reader or the importer. line is 1-based, 0 when the
+// message belongs to no particular line.
+struct Diagnostic {
+  int line = 0;
+  bool warning = false;
+  std::string message;
+};
+
+bool hasErrors(const std::vector<Diagnostic>& diagnostics);
+// "file:line: message" (or "file: message" without a line); warnings say so.
+std::string formatDiagnostic(const std::string& file, const Diagnostic& d);
+
+// One command of a shape's shape bytes, as decodeCommands splits them.
+struct ShapeCommand {
+  int op = 0;               // command or vector byte, 0..255
+  std::vector<int> params;  // parameter values, signed where the command's are signed
+  std::size_t first = 0;    // index of the command byte among the shape's values
+  bool guarded = false;     // follows a code 14: skipped in horizontal text
+};
+
+// A problem found while decoding; value is the index of the offending value.
+struct CommandIssue {
+  std::size_t value = 0;
+  std::string message;
+};
+
+// Splits a shape's shape values into commands and checks every value against the
+// range its position allows, the closing 0, the position stack and code 14. Values are
+// as written in source (negative numbers negative) unless `compiled` is set, in which case
+// they are bytes 0..255 and signed parameters are read as two's complement. Returns true
+// when no issue was found; the commands decoded up to the first issue are in `out`.
+bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<ShapeCommand>& out,
+                    std::vector<CommandIssue>& issues);
+
+// Numbers of the shapes that a shape draws through code 7.
+std::vector<unsigned> subshapeReferences(const std::vector<ShapeCommand>& commands);
+
+// Checks a whole font: shape 0 first and well formed, shape numbers in range and unique,
+// sizes within limits, subshapes defined and not recursive, big-font ranges. Shapes are
+// given by their bytes; `shapeLines` (optional, one per shape) gives header lines.
+std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>* shapeLines = nullptr);
+
+// The compiled file in the layout the library's loaders read.
+std::vector<std::uint8_t> compileFont(const ShapeFont& font);
+
+// Reads a compiled font in either layout. On failure returns false with a one-line reason.
+bool readCompiledFont(const std::vector<std::uint8_t>& file, ShapeFont& font, std::string& error);
+
+}  // namespace qvshx
+
+#endif  // QVSHX_SHAPE_FONT_H

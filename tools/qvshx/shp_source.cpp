@@ -1,0 +1,485 @@
+#include "shp_source.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <optional>
+
+namespace qvshx {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b])) != 0) {
+    ++b;
+  }
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])) != 0) {
+    --e;
+  }
+  return s.substr(b, e - b);
+}
+
+std::vector<std::string> splitCommas(const std::string& s) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = s.find(',', start);
+    parts.push_back(trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    if (comma == std::string::npos) {
+      return parts;
+    }
+    start = comma + 1;
+  }
+}
+
+struct Token {
+  long value = 0;
+  int line = 0;
+};
+
+struct PendingShape {
+  unsigned number = 0;
+  long defBytes = 0;
+  std::string name;
+  int line = 0;
+  std::vector<Token> tokens;
+};
+
+class SourceParser {
+ public:
+  ParsedSource run(const std::string& text) {
+    std::size_t start = 0;
+    int lineNo = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) {
+        end = text.size();
+      }
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      ++lineNo;
+      if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+      }
+      parseLine(line, lineNo);
+    }
+    finishShape();
+    out_.font.kind = big_ ? FontKind::kBig : FontKind::kText;
+    std::vector<Diagnostic> fontIssues = checkFont(out_.font, &out_.shapeLines);
+    out_.diagnostics.insert(out_.diagnostics.end(), fontIssues.begin(), fontIssues.end());
+    std::stable_sort(out_.diagnostics.begin(), out_.diagnostics.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+    return std::move(out_);
+  }
+
+ private:
+  void error(int line, std::string message) { out_.diagnostics.push_back({line, false, std::move(message)}); }
+
+  void parseLine(const std::string& raw, int lineNo) {
+    if (raw.size() > kMaxSourceLine) {
+      error(lineNo, "line is longer than " + std::to_string(kMaxSourceLine) + " characters");
+    }
+    const std::string line = trim(raw.substr(0, raw.find(';')));
+    if (line.empty()) {
+      return;
+    }
+    const bool first = !sawContent_;
+    sawContent_ = true;
+    if (line[0] == '*') {
+      finishShape();
+      std::string upper = line;
+      std::transform(upper.begin(), upper.end(), upper.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+      if (upper.rfind("*BIGFONT", 0) == 0) {
+        parseBigFont(line.substr(8), lineNo, first);
+      } else if (upper.rfind("*UNIFONT", 0) == 0) {
+        error(lineNo, "Unicode fonts (*UNIFONT) are not supported: the library loads single-byte text "
+                      "fonts and two-byte ideograph fonts");
+      } else {
+        parseHeader(line, lineNo);
+      }
+      return;
+    }
+    if (!current_) {
+      if (!skippingBadHeader_) {
+        error(lineNo, "shape bytes outside a shape (no *number,defbytes,name above)");
+      }
+      return;
+    }
+    std::string list = line;
+    // Parentheses only group bytes for the reader.
+    std::replace(list.begin(), list.end(), '(', ' ');
+    std::replace(list.begin(), list.end(), ')', ' ');
+    const std::vector<std::string> parts = splitCommas(list);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const std::string& p = parts[i];
+      if (p.empty()) {
+        if (i + 1 < parts.size() || parts.size() == 1) {
+          error(lineNo, "empty value between commas");
+        }
+        continue;  // a trailing comma before the next line is harmless
+      }
+      long v = 0;
+      if (!parseShapeNumber(p, v)) {
+        error(lineNo, "'" + p + "' is not a number");
+        continue;
+      }
+      current_->tokens.push_back({v, lineNo});
+    }
+  }
+
+  void parseBigFont(const std::string& rest, int lineNo, bool first) {
+    if (!first) {
+      error(lineNo, "*BIGFONT must be the first line of the file");
+    }
+    big_ = true;
+    if (rest.empty() || std::isspace(static_cast<unsigned char>(rest[0])) == 0) {
+      error(lineNo, "*BIGFONT is followed by a blank, then nchars,nranges,first,last,...");
+      return;
+    }
+    const std::vector<std::string> parts = splitCommas(trim(rest));
+    std::vector<long> v;
+    for (const std::string& p : parts) {
+      long n = 0;
+      if (!parseShapeNumber(p, n)) {
+        error(lineNo, "'" + p + "' is not a number");
+        return;
+      }
+      v.push_back(n);
+    }
+    if (v.size() < 2) {
+      error(lineNo, "*BIGFONT needs nchars,nranges and the ranges");
+      return;
+    }
+    if (v[0] < 0 || v[0] > 0xFFFF) {
+      error(lineNo, "nchars " + std::to_string(v[0]) + " is out of range (0..65535)");
+      return;
+    }
+    if (v[1] < 1 || v.size() != 2 + 2 * static_cast<std::size_t>(v[1])) {
+      error(lineNo, "nranges is " + std::to_string(v[1]) + " but " + std::to_string(v.size() - 2) +
+                        " range bytes follow (two per range)");
+      return;
+    }
+    out_.font.approxChars = static_cast<unsigned>(v[0]);
+    for (std::size_t i = 2; i + 1 < v.size(); i += 2) {
+      if (v[i] < 0 || v[i] > 255 || v[i + 1] < 0 || v[i + 1] > 255) {
+        error(lineNo, "escape range bytes must be 0..255");
+        return;
+      }
+      out_.font.leadRanges.push_back({static_cast<unsigned>(v[i]), static_cast<unsigned>(v[i + 1])});
+    }
+  }
+
+  void parseHeader(const std::string& line, int lineNo) {
+    skippingBadHeader_ = true;
+    const std::size_t c1 = line.find(',');
+    const std::size_t c2 = c1 == std::string::npos ? std::string::npos : line.find(',', c1 + 1);
+    if (c1 == std::string::npos || c2 == std::string::npos) {
+      error(lineNo, "a shape header is *number,defbytes,name");
+      return;
+    }
+    const std::string numberText = trim(line.substr(1, c1 - 1));
+    const std::string defText = trim(line.substr(c1 + 1, c2 - c1 - 1));
+    long number = 0;
+    long defBytes = 0;
+    if (!parseShapeNumber(numberText, number)) {
+      error(lineNo, "shape number '" + numberText + "' is not a number");
+      return;
+    }
+    if (number < 0 || number > 0xFFFF) {
+      error(lineNo, "shape number " + std::to_string(number) + " is out of range (0..65535)");
+      return;
+    }
+    if (!parseShapeNumber(defText, defBytes)) {
+      error(lineNo, "defbytes '" + defText + "' is not a number");
+      return;
+    }
+    if (defBytes < 1 || defBytes > static_cast<long>(kMaxDefBytes)) {
+      error(lineNo, "defbytes " + std::to_string(defBytes) + " is out of range (1.." +
+                        std::to_string(kMaxDefBytes) + ")");
+      return;
+    }
+    skippingBadHeader_ = false;
+    current_ = PendingShape{};
+    current_->number = static_cast<unsigned>(number);
+    current_->defBytes = defBytes;
+    current_->name = trim(line.substr(c2 + 1));
+    current_->line = lineNo;
+  }
+
+  void finishShape() {
+    if (!current_) {
+      return;
+    }
+    PendingShape p = std::move(*current_);
+    current_.reset();
+    Shape shape;
+    shape.number = p.number;
+    shape.name = p.name;
+    if (p.number == 0) {
+      // The font description holds plain data bytes, not commands.
+      for (const Token& t : p.tokens) {
+        if (t.value < -128 || t.value > 255) {
+          error(t.line, std::to_string(t.value) + " is out of range for a byte");
+        }
+      }
+    } else {
+      std::vector<long> values;
+      values.reserve(p.tokens.size());
+      for (const Token& t : p.tokens) {
+        values.push_back(t.value);
+      }
+      std::vector<ShapeCommand> cmds;
+      std::vector<CommandIssue> issues;
+      decodeCommands(values, false, cmds, issues);
+      for (const CommandIssue& i : issues) {
+        const int line = i.value < p.tokens.size() ? p.tokens[i.value].line
+                                                    : (p.tokens.empty() ? p.line : p.tokens.back().line);
+        error(line, "shape " + shapeNumberToken(p.number) + ": " + i.message);
+      }
+    }
+    if (static_cast<std::size_t>(p.defBytes) != p.tokens.size()) {
+      error(p.line, "defbytes is " + std::to_string(p.defBytes) + " but shape " + shapeNumberToken(p.number) +
+                        " has " + std::to_string(p.tokens.size()) + " bytes");
+    }
+    for (const Token& t : p.tokens) {
+      shape.bytes.push_back(static_cast<std::uint8_t>(static_cast<unsigned long>(t.value) & 0xFFu));
+    }
+    out_.font.shapes.push_back(std::move(shape));
+    out_.shapeLines.push_back(p.line);
+  }
+
+  ParsedSource out_;
+  std::optional<PendingShape> current_;
+  bool sawContent_ = false;
+  bool big_ = false;
+  bool skippingBadHeader_ = false;  // bytes under a refused header are not reported again
+};
+
+// ---- writing -----------------------------------------------------------------------
+
+constexpr std::size_t kWrap = 96;
+
+std::string hexByte(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0%02X", static_cast<unsigned>(v) & 0xFFu);
+  return buf;
+}
+
+std::string direction(int v) {
+  const int m = v < 0 ? -v : v;
+  return (v < 0 ? "-" : "") + hexByte(m);
+}
+
+std::string group(const std::vector<int>& params, std::size_t from, std::size_t count) {
+  std::string s = "(";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      s += ',';
+    }
+    s += std::to_string(params[from + i]);
+  }
+  return s + ")";
+}
+
+// A command as atoms: pieces that the line packer keeps whole.
+std::vector<std::string> commandAtoms(const ShapeCommand& c) {
+  const std::vector<int>& p = c.params;
+  const std::string op = std::to_string(c.op);
+  switch (c.op) {
+    case 3:
+    case 4:
+    case 7:
+      return {op + "," + std::to_string(p[0])};
+    case 8:
+      return {"8," + group(p, 0, 2)};
+    case 9: {
+      std::vector<std::string> atoms = {"9"};
+      for (std::size_t i = 0; i + 1 < p.size(); i += 2) {
+        atoms.push_back(group(p, i, 2));
+      }
+      return atoms;
+    }
+    case 10:
+      return {"10,(" + std::to_string(p[0]) + "," + direction(p[1]) + ")"};
+    case 11:
+      return {"11,(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
+              std::to_string(p[3]) + "," + direction(p[4]) + ")"};
+    case 12:
+      return {"12," + group(p, 0, 3)};
+    case 13: {
+      std::vector<std::string> atoms = {"13"};
+      std::size_t i = 0;
+      while (i + 1 < p.size()) {
+        const bool last = p[i] == 0 && p[i + 1] == 0;
+        atoms.push_back(group(p, i, last ? 2 : 3));
+        i += last ? 2 : 3;
+      }
+      return atoms;
+    }
+    default:
+      return {c.op >= 16 ? hexByte(c.op) : op};
+  }
+}
+
+void packLines(const std::vector<std::vector<std::string>>& commands, std::string& out) {
+  std::string line;
+  auto flush = [&]() {
+    if (!line.empty()) {
+      out += line;
+      out += '\n';
+      line.clear();
+    }
+  };
+  auto add = [&](const std::string& atom) {
+    if (!line.empty() && line.size() + 1 + atom.size() > kWrap) {
+      flush();
+    }
+    if (!line.empty()) {
+      line += ',';
+    }
+    line += atom;
+  };
+  for (const std::vector<std::string>& atoms : commands) {
+    std::size_t whole = atoms.size() - 1;
+    for (const std::string& a : atoms) {
+      whole += a.size();
+    }
+    // Keep a command on one line when it fits on one.
+    if (!line.empty() && whole <= kWrap && line.size() + 1 + whole > kWrap) {
+      flush();
+    }
+    for (const std::string& a : atoms) {
+      add(a);
+    }
+  }
+  flush();
+}
+
+// A comment, broken between words so that no line passes the wrap width.
+void writeComment(const std::string& text, std::string& out) {
+  std::string line = ";";
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t space = text.find(' ', pos);
+    if (space == std::string::npos) {
+      space = text.size();
+    }
+    const std::string word = text.substr(pos, space - pos);
+    pos = space + 1;
+    if (word.empty()) {
+      continue;
+    }
+    if (line.size() > 1 && line.size() + 1 + word.size() > kWrap) {
+      out += line + "\n";
+      line = ";";
+    }
+    line += " " + word;
+  }
+  out += line + "\n";
+}
+
+}  // namespace
+
+bool parseShapeNumber(const std::string& token, long& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+    negative = token[i] == '-';
+    ++i;
+  }
+  const std::string digits = token.substr(i);
+  if (digits.empty()) {
+    return false;
+  }
+  long v = 0;
+  if (digits.size() > 1 && digits[0] == '0') {
+    if (digits.size() > 9) {
+      return false;
+    }
+    for (std::size_t k = 1; k < digits.size(); ++k) {
+      const char c = digits[k];
+      if (std::isxdigit(static_cast<unsigned char>(c)) == 0) {
+        return false;
+      }
+      const int d = std::isdigit(static_cast<unsigned char>(c)) != 0
+                        ? c - '0'
+                        : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
+      v = v * 16 + d;
+    }
+  } else {
+    if (digits.size() > 9) {
+      return false;
+    }
+    for (const char c : digits) {
+      if (std::isdigit(static_cast<unsigned char>(c)) == 0) {
+        return false;
+      }
+      v = v * 10 + (c - '0');
+    }
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+ParsedSource parseShapeSource(const std::string& text) { return SourceParser().run(text); }
+
+std::string shapeNumberToken(unsigned number) {
+  if (number == 0) {
+    return "0";
+  }
+  char buf[16];
+  std::snprintf(buf, sizeof buf, number > 0xFF ? "0%04X" : "0%02X", number);
+  return buf;
+}
+
+std::string writeShapeSource(const ShapeFont& font, const std::vector<std::string>& headerComments,
+                             const std::map<unsigned, std::string>& shapeComments,
+                             std::vector<Diagnostic>* warnings) {
+  std::string out;
+  for (const std::string& c : headerComments) {
+    writeComment(c, out);
+  }
+  if (font.kind == FontKind::kBig) {
+    out += "*BIGFONT " + std::to_string(font.approxChars) + "," + std::to_string(font.leadRanges.size());
+    for (const ByteRange& r : font.leadRanges) {
+      out += "," + hexByte(static_cast<int>(r.first)) + "," + hexByte(static_cast<int>(r.last));
+    }
+    out += '\n';
+  }
+  for (std::size_t i = 0; i < font.shapes.size(); ++i) {
+    const Shape& s = font.shapes[i];
+    const auto comment = shapeComments.find(s.number);
+    if (comment != shapeComments.end()) {
+      writeComment(comment->second, out);
+    }
+    out += "*" + shapeNumberToken(s.number) + "," + std::to_string(s.bytes.size()) + "," + s.name + "\n";
+    std::vector<std::vector<std::string>> commands;
+    bool decoded = false;
+    if (i > 0) {
+      std::vector<long> values(s.bytes.begin(), s.bytes.end());
+      std::vector<ShapeCommand> cmds;
+      std::vector<CommandIssue> issues;
+      decoded = decodeCommands(values, true, cmds, issues);
+      if (decoded) {
+        for (const ShapeCommand& c : cmds) {
+          commands.push_back(commandAtoms(c));
+        }
+      } else if (warnings != nullptr) {
+        warnings->push_back({0, true, "shape " + shapeNumberToken(s.number) + " does not decode (" +
+                                          issues.front().message + "); written byte by byte"});
+      }
+    }
+    if (!decoded) {
+      for (const std::uint8_t b : s.bytes) {
+        commands.push_back({std::to_string(b)});
+      }
+    }
+    packLines(commands, out);
+  }
+  return out;
+}
+
+}  // namespace qvshx
