@@ -1,8 +1,9 @@
+#include "rezarizede/context.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "rezarizede/context.h"
 #include "support/global_state.h"
 
 namespace {

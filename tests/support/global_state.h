@@ -10,7 +10,9 @@ namespace testsupport {
 class GlobalStateGuard {
  public:
   GlobalStateGuard() noexcept
-      : tol_(QvGeContext::gTol), form_(QvGeContext::gMatrixForm), hook_(QvGeContext::gOrthoVector) {}
+      : tol_(QvGeContext::gTol),
+        form_(QvGeContext::gMatrixForm),
+        hook_(QvGeContext::gOrthoVector) {}
   explicit GlobalStateGuard(QvMatrixForm form) noexcept : GlobalStateGuard() {
     QvGeContext::gMatrixForm = form;
   }

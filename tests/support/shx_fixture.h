@@ -44,14 +44,14 @@ inline void putLe32(Bytes& b, std::size_t at, long long v) {
 struct TextShape {
   int number;
   std::string name;
-  Bytes spec;
+  Bytes commands;
 };
 
 // The definition bytes of a shape: name, NUL, specification bytes.
-inline Bytes definition(const std::string& name, const Bytes& spec) {
+inline Bytes definition(const std::string& name, const Bytes& commands) {
   Bytes d(name.begin(), name.end());
   d.push_back(0);
-  d.insert(d.end(), spec.begin(), spec.end());
+  d.insert(d.end(), commands.begin(), commands.end());
   return d;
 }
 
@@ -67,7 +67,7 @@ inline Bytes textFont(int above, const std::vector<TextShape>& shapes,
   std::vector<Bytes> defs{infoDefinition(infoName, above)};
   std::vector<int> numbers{0};
   for (const TextShape& s : shapes) {
-    defs.push_back(definition(s.name, s.spec));
+    defs.push_back(definition(s.name, s.commands));
     numbers.push_back(s.number);
   }
   const std::size_t n = defs.size();
@@ -95,7 +95,7 @@ struct IdeographShape {
   int lead;
   int trail;
   std::string name;
-  Bytes spec;
+  Bytes commands;
 };
 
 // An ideograph font file with the given height byte and characters, in this order.
@@ -105,7 +105,7 @@ inline Bytes ideographFont(int height, const std::vector<IdeographShape>& shapes
   std::vector<int> leads{0};
   std::vector<int> trails{0};
   for (const IdeographShape& s : shapes) {
-    defs.push_back(definition(s.name, s.spec));
+    defs.push_back(definition(s.name, s.commands));
     leads.push_back(s.lead);
     trails.push_back(s.trail);
   }

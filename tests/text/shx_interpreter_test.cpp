@@ -22,10 +22,10 @@ namespace {
 
 // A text font holding one shape under code 'S', after a default shape '?' of width 40
 // that must never show up in these results.
-LoadedFonts fontWith(const Bytes& spec, std::vector<TextShape> more = {}) {
+LoadedFonts fontWith(const Bytes& commands, std::vector<TextShape> more = {}) {
   std::vector<TextShape> shapes{{'?', "q", {0x80, 0x80, 0x80, 0x80, 0x80, 0}}};
   shapes.insert(shapes.end(), more.begin(), more.end());
-  shapes.push_back({'S', "s", spec});
+  shapes.push_back({'S', "s", commands});
   return LoadedFonts(testsupport::textFont(6, shapes));
 }
 
@@ -81,7 +81,7 @@ TEST(ShxInterpreter, ScalesAndStartPositionApplyToEveryMove) {
 TEST(ShxInterpreter, PenStates) {
   struct Case {
     const char* what;
-    Bytes spec;
+    Bytes commands;
     std::vector<int> starts;
     std::vector<QvGePoint> points;
     float x;
@@ -113,7 +113,7 @@ TEST(ShxInterpreter, PenStates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LoadedFonts fonts = fontWith(c.spec);
+    LoadedFonts fonts = fontWith(c.commands);
     const StrokeResult r = fonts.strokeText('S');
     EXPECT_EQ(r.starts, c.starts) << c.what;
     expectPoints(r, c.points);
@@ -125,14 +125,14 @@ TEST(ShxInterpreter, PenStates) {
 // Each case is measured and stroked; the pen starts at x = 0 and ends at `width`.
 struct WidthCase {
   const char* what;
-  Bytes spec;
+  Bytes commands;
   float width;
 };
 
 void expectWidths(const WidthCase* cases, std::size_t count, std::vector<TextShape> more = {}) {
   for (std::size_t i = 0; i < count; ++i) {
     const WidthCase& c = cases[i];
-    LoadedFonts fonts = fontWith(c.spec, more);
+    LoadedFonts fonts = fontWith(c.commands, more);
     EXPECT_EQ(fonts.shx().GetWidth(fonts.shx().txtShape('S')), c.width) << c.what;
     EXPECT_EQ(fonts.strokeText('S').x, c.width) << c.what;
   }
@@ -301,10 +301,10 @@ struct ArcCase {
 
 void expectArc(const ArcCase& c) {
   SCOPED_TRACE(c.what);
-  Bytes spec{1};
-  spec.insert(spec.end(), c.command.begin(), c.command.end());
-  spec.push_back(0);
-  LoadedFonts fonts = fontWith(spec);
+  Bytes commands{1};
+  commands.insert(commands.end(), c.command.begin(), c.command.end());
+  commands.push_back(0);
+  LoadedFonts fonts = fontWith(commands);
   const StrokeResult r = fonts.strokeText('S');
   ASSERT_EQ(r.points.size(), static_cast<std::size_t>(c.segments) + 1);
   const double pi = 3.14159265358979323846;
@@ -461,7 +461,7 @@ TEST(ShxInterpreter, ArcsWithThePenUpOnlyMoveIt) {
 TEST(ShxInterpreter, AShapeRunningOffTheEndOfTheBlockStopsThere) {
   struct Case {
     const char* what;
-    Bytes spec;  // the last shape of the font, not closed
+    Bytes commands;  // the last shape of the font, not closed
     std::vector<QvGePoint> points;
   };
   const Case cases[] = {
@@ -478,7 +478,7 @@ TEST(ShxInterpreter, AShapeRunningOffTheEndOfTheBlockStopsThere) {
       {"14 guarding a cut command", {1, 0x10, 14, 9, 1, 1}, {{0, 0, 0}, {1, 0, 0}}},
   };
   for (const Case& c : cases) {
-    LoadedFonts fonts(testsupport::textFont(6, {{'?', "q", {0x80, 0}}, {'S', "s", c.spec}}));
+    LoadedFonts fonts(testsupport::textFont(6, {{'?', "q", {0x80, 0}}, {'S', "s", c.commands}}));
     const StrokeResult r = fonts.strokeText('S');
     EXPECT_EQ(fonts.shx().GetWidth(fonts.shx().txtShape('S')), r.x) << c.what;
     ASSERT_EQ(r.points.size(), c.points.size()) << c.what;

@@ -1,4 +1,6 @@
 // LFF reading and its conversion into shape fonts.
+#include "lff_import.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "lff_import.h"
 #include "shape_font.h"
 #include "shp_source.h"
 
@@ -137,7 +138,8 @@ TEST(LffParse, ReadsHeaderGlyphsIncludesAndArcs) {
 
 TEST(LffParse, BadPointsAndRepeatedGlyphsAreWarningsStrayStrokesAreErrors) {
   std::vector<Diagnostic> d;
-  const LffFont f = parse("[0041] A\n0,0;8.;1,1\n[0041] A\n5,5;6,6\n[[0042] B\n1,1;2,2\n[0043] C\n0,0;1,1\n", &d);
+  const LffFont f =
+      parse("[0041] A\n0,0;8.;1,1\n[0041] A\n5,5;6,6\n[[0042] B\n1,1;2,2\n[0043] C\n0,0;1,1\n", &d);
   ASSERT_EQ(d.size(), 3u);
   EXPECT_EQ(d[0].line, 2);
   EXPECT_TRUE(d[0].warning);
@@ -181,7 +183,10 @@ TEST(LffImport, GlyphsBecomeTheExpectedShapeBytes) {
   };
   const Case cases[] = {
       // pen-up move to the start, strokes, pen up, advance = width + spacing
-      {"straight strokes", "0,9;0,0;6,0", 10, {2, 8, 0, 90, 1, 8, 0, 0xA6, 8, 60, 0, 2, 8, 30, 0, 0}},
+      {"straight strokes",
+       "0,9;0,0;6,0",
+       10,
+       {2, 8, 0, 90, 1, 8, 0, 0xA6, 8, 60, 0, 2, 8, 30, 0, 0}},
       // unit moves along the 16 directions take one vector byte each
       {"vector bytes", "0,0;1,0;1,1;0,1;0,0", 1, {2, 1, 0x10, 0x14, 0x18, 0x1C, 2, 0x40, 0}},
       // three or more moves no vector byte can hold form one code 9
@@ -195,7 +200,8 @@ TEST(LffImport, GlyphsBecomeTheExpectedShapeBytes) {
       {"dot", "1,1;1.01,1.01", 10, {2, 0xA2, 1, 2, 8, 30, 0xF6, 0}},
   };
   for (const Case& c : cases) {
-    const ImportResult r = import(std::string("[0041] A\n") + c.strokes + "\n", "ISO-8859-1", c.scale);
+    const ImportResult r =
+        import(std::string("[0041] A\n") + c.strokes + "\n", "ISO-8859-1", c.scale);
     EXPECT_EQ(shapeBytes(r, 0x41), c.bytes) << c.what;
   }
 }
@@ -245,7 +251,8 @@ TEST(LffImport, ArcsAsLinesStayWithinHalfAUnitOfTheArc) {
 }
 
 TEST(LffImport, IncludedStrokesComeFirst) {
-  const ImportResult r = import("[0041] A\n0,0;3,9;6,0\n[00C0] A\nC0041\n2,10;8,11\n", "ISO-8859-1");
+  const ImportResult r =
+      import("[0041] A\n0,0;3,9;6,0\n[00C0] A\nC0041\n2,10;8,11\n", "ISO-8859-1");
   const auto a = shapeBytes(r, 0x41);
   const auto agrave = shapeBytes(r, 0xC0);
   // A's strokes up to its final pen-up move open the accented glyph.
@@ -280,8 +287,9 @@ TEST(LffImport, TwoByteEncodingGivesAnIdeographFont) {
 }
 
 TEST(LffImport, SingleByteEncodingGivesATextFontWithSpaceAndLineFeed) {
-  const ImportResult r = import("[0041] A\n0,-3;1,1\n[00E9] e\n0,0;1,1\n[3042] a\n0,0;1,1\n[003F] q\n0,0;1,1\n",
-                                "ISO-8859-1");
+  const ImportResult r =
+      import("[0041] A\n0,-3;1,1\n[00E9] e\n0,0;1,1\n[3042] a\n0,0;1,1\n[003F] q\n0,0;1,1\n",
+             "ISO-8859-1");
   EXPECT_EQ(r.font.kind, qvshx::FontKind::kText);
   std::vector<unsigned> numbers;
   for (const auto& s : r.font.shapes) {

@@ -26,8 +26,8 @@
 namespace {
 
 const std::string kFontDir = "/usr/share/librecad/fonts/";
-constexpr double kScale = 10.0;     // the importer's default: shape units per LFF unit
-constexpr double kSpacing = 3.0;    // LetterSpacing of the fonts below (LFF units)
+constexpr double kScale = 10.0;   // the importer's default: shape units per LFF unit
+constexpr double kSpacing = 3.0;  // LetterSpacing of the fonts below (LFF units)
 constexpr double kWordSpacing = 6.75;
 // Each LFF vertex is rounded to whole shape units, so it may move by half a unit in x
 // and in y. Points between vertices (long moves split in steps, arcs cut into pieces
@@ -79,7 +79,8 @@ bool readSource(const std::string& path, SourceFont& font) {
       std::size_t pos = line[1] == '#' ? 2 : 1;
       char* end = nullptr;
       const unsigned long cp = std::strtoul(line.c_str() + pos, &end, 16);
-      if (end != line.c_str() + pos && *end == ']' && font.glyphs.count(static_cast<std::uint32_t>(cp)) == 0) {
+      if (end != line.c_str() + pos && *end == ']' &&
+          font.glyphs.count(static_cast<std::uint32_t>(cp)) == 0) {
         glyph = &font.glyphs[static_cast<std::uint32_t>(cp)];
         font.order.push_back(static_cast<std::uint32_t>(cp));
       }
@@ -121,7 +122,8 @@ bool readSource(const std::string& path, SourceFont& font) {
   return true;
 }
 
-void resolve(const SourceFont& font, std::uint32_t cp, std::set<std::uint32_t>& path, std::vector<Polyline>& out) {
+void resolve(const SourceFont& font, std::uint32_t cp, std::set<std::uint32_t>& path,
+             std::vector<Polyline>& out) {
   const auto it = font.glyphs.find(cp);
   if (it == font.glyphs.end() || !path.insert(cp).second) {
     return;
@@ -166,8 +168,8 @@ Arc arcOf(P a, P c, double b) {
   const double chord = std::hypot(dx, dy);
   const double f = (1.0 - b * b) / (4.0 * b);
   const P centre{(a.x + c.x) / 2.0 - dy * f, (a.y + c.y) / 2.0 + dx * f};
-  return {centre, chord * (1.0 + b * b) / (4.0 * std::fabs(b)), std::atan2(a.y - centre.y, a.x - centre.x),
-          4.0 * std::atan(b)};
+  return {centre, chord * (1.0 + b * b) / (4.0 * std::fabs(b)),
+          std::atan2(a.y - centre.y, a.x - centre.x), 4.0 * std::atan(b)};
 }
 
 double distance(P p, P q) { return std::hypot(p.x - q.x, p.y - q.y); }
@@ -200,7 +202,8 @@ struct Deviation {
   double path = 0.0;    // largest distance of a point between vertices from its stroke
 };
 
-bool matches(const Polyline& source, const std::vector<P>& stroked, Deviation& dev, std::string& why) {
+bool matches(const Polyline& source, const std::vector<P>& stroked, Deviation& dev,
+             std::string& why) {
   if (stroked.empty()) {
     why = "no points";
     return false;
@@ -208,7 +211,8 @@ bool matches(const Polyline& source, const std::vector<P>& stroked, Deviation& d
   auto vertex = [&](std::size_t k) { return P{source[k].x * kScale, source[k].y * kScale}; };
   dev.vertex = std::max(dev.vertex, distance(stroked[0], vertex(0)));
   if (distance(stroked[0], vertex(0)) > kVertexTolerance) {
-    why = "starts " + std::to_string(distance(stroked[0], vertex(0))) + " units from the first vertex";
+    why = "starts " + std::to_string(distance(stroked[0], vertex(0))) +
+          " units from the first vertex";
     return false;
   }
   std::size_t j = 0;
@@ -226,8 +230,8 @@ bool matches(const Polyline& source, const std::vector<P>& stroked, Deviation& d
         dev.path = std::max(dev.path, d);
       }
       if (d > kPathTolerance) {
-        why = "point " + std::to_string(i) + " lies " + std::to_string(d) + " units off the stroke to vertex " +
-              std::to_string(k);
+        why = "point " + std::to_string(i) + " lies " + std::to_string(d) +
+              " units off the stroke to vertex " + std::to_string(k);
         return false;
       }
     }
@@ -315,11 +319,14 @@ Tally compareFont(const std::string& file, const std::string& encoding, bool ide
   EXPECT_TRUE(readSource(kFontDir + file, source));
   const std::string fontPath = writeTemp(importAndCompile(file, encoding));
   // getLineStripe draws only with both fonts loaded: the other one is a small stand-in.
-  const std::string otherPath = writeTemp(compileSource(
-      ideographs ? "*0,4,T\n6,2,0,0\n*03F,2,q\n2,0\n" : "*BIGFONT 1,1,0A1,0FE\n*0,4,H\n16,0,0,0\n*0FEFE,2,x\n2,0\n"));
+  const std::string otherPath = writeTemp(
+      compileSource(ideographs ? "*0,4,T\n6,2,0,0\n*03F,2,q\n2,0\n"
+                               : "*BIGFONT 1,1,0A1,0FE\n*0,4,H\n16,0,0,0\n*0FEFE,2,x\n2,0\n"));
   QvGeShx shx;
-  EXPECT_EQ(ideographs ? shx.SetHzFont("", fontPath.c_str()) : shx.SetTxtFont("", fontPath.c_str()), 1);
-  EXPECT_EQ(ideographs ? shx.SetTxtFont("", otherPath.c_str()) : shx.SetHzFont("", otherPath.c_str()), 1);
+  EXPECT_EQ(ideographs ? shx.SetHzFont("", fontPath.c_str()) : shx.SetTxtFont("", fontPath.c_str()),
+            1);
+  EXPECT_EQ(
+      ideographs ? shx.SetTxtFont("", otherPath.c_str()) : shx.SetHzFont("", otherPath.c_str()), 1);
   ::unlink(fontPath.c_str());
   ::unlink(otherPath.c_str());
   // Drawn at the font's height value (90, capitals of 9 LFF units), one output unit is
@@ -350,14 +357,15 @@ Tally compareFont(const std::string& file, const std::string& encoding, bool ide
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
     if (starts.size() != lines.size()) {
-      ADD_FAILURE() << file << " " << name << ": " << starts.size() << " polylines stroked, " << lines.size()
-                    << " in the source";
+      ADD_FAILURE() << file << " " << name << ": " << starts.size() << " polylines stroked, "
+                    << lines.size() << " in the source";
       ++tally.failures;
       continue;
     }
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const std::size_t first = static_cast<std::size_t>(starts[k]);
-      const std::size_t last = k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1]) : points.size();
+      const std::size_t last =
+          k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1]) : points.size();
       std::vector<P> stroked;
       for (std::size_t i = first; i < last; ++i) {
         stroked.push_back({points[i].x, points[i].y});
@@ -373,7 +381,8 @@ Tally compareFont(const std::string& file, const std::string& encoding, bool ide
     const float advance = ideographs ? shx.GetHzWidth(code.c_str(), height, 1.0f)
                                      : shx.GetTxtWidth(code.c_str(), height, 1.0f);
     if (std::fabs(advance - expectedAdvance(lines)) > kVertexTolerance) {
-      ADD_FAILURE() << file << " " << name << ": advance " << advance << ", expected " << expectedAdvance(lines);
+      ADD_FAILURE() << file << " " << name << ": advance " << advance << ", expected "
+                    << expectedAdvance(lines);
       ++tally.failures;
     }
     if (tally.failures > 20) {
@@ -383,10 +392,11 @@ Tally compareFont(const std::string& file, const std::string& encoding, bool ide
   }
   iconv_close(cd);
   std::printf(
-      "[ compared ] %s (%s): %zu glyphs, %zu polylines, %zu points; largest deviation %.3f units at a vertex, "
+      "[ compared ] %s (%s): %zu glyphs, %zu polylines, %zu points; largest deviation %.3f units "
+      "at a vertex, "
       "%.3f between vertices\n",
-      file.c_str(), encoding.c_str(), tally.glyphs, tally.polylines, tally.points, tally.deviation.vertex,
-      tally.deviation.path);
+      file.c_str(), encoding.c_str(), tally.glyphs, tally.polylines, tally.points,
+      tally.deviation.vertex, tally.deviation.path);
   return tally;
 }
 

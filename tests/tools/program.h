@@ -4,7 +4,6 @@
 #define QVSHX_TEST_PROGRAM_H
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,13 +61,14 @@ inline bool exists(const std::string& path) {
 }
 
 // Runs qvshx with `args` (already shell-quoted where needed).
-inline ProgramRun qvshx(const TempDir& dir, const std::string& args, const std::string& input = "") {
+inline ProgramRun qvshx(const TempDir& dir, const std::string& args,
+                        const std::string& input = "") {
   const std::string out = dir / "stdout.txt";
   const std::string err = dir / "stderr.txt";
   const std::string in = dir / "stdin.txt";
   spit(in, input);
-  const std::string cmd = std::string("'") + QVSHX_PROGRAM + "' " + args + " <'" + in + "' >'" + out + "' 2>'" +
-                          err + "'";
+  const std::string cmd = std::string("'") + QVSHX_PROGRAM + "' " + args + " <'" + in + "' >'" +
+                          out + "' 2>'" + err + "'";
   ProgramRun r;
   const int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -77,7 +77,9 @@ inline ProgramRun qvshx(const TempDir& dir, const std::string& args, const std::
   return r;
 }
 
-inline std::string fixture(const std::string& name) { return std::string(QVSHX_TEST_FIXTURES) + "/" + name; }
+inline std::string fixture(const std::string& name) {
+  return std::string(QVSHX_TEST_FIXTURES) + "/" + name;
+}
 
 }  // namespace qvshx_test
 

@@ -16,7 +16,8 @@ TEST(QvshxCli, CompileErrorsAreFileLineMessagesAndLeaveNoOutput) {
   spit(shx, "stale output of an earlier run");
   const ProgramRun r = qvshx(dir, "compile '" + src + "' -o '" + shx + "'");
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find(src + ":3: defbytes is 3 but shape 041 has 4 bytes"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(src + ":3: defbytes is 3 but shape 041 has 4 bytes"), std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find(src + ":6: shape 03F: missing closing 0"), std::string::npos) << r.err;
   EXPECT_FALSE(exists(shx));
 }
@@ -44,9 +45,11 @@ TEST(QvshxCli, ImportLffWritesSourceAndASummaryLine) {
   TempDir dir;
   const std::string lff = dir / "t.lff";
   spit(lff, "# Name: T\n[3042] a\n0,0;5,5,A0.3\n[0041] A\n0,0;1,1\n[4E00] one\n0,5;9,5\n");
-  const ProgramRun r = qvshx(dir, "import-lff '" + lff + "' --encoding EUC-JP -o '" + (dir / "t.shp") + "'");
+  const ProgramRun r =
+      qvshx(dir, "import-lff '" + lff + "' --encoding EUC-JP -o '" + (dir / "t.shp") + "'");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("imported 2 of 3 glyphs into an ideograph font (EUC-JP); left out 1"), std::string::npos)
+  EXPECT_NE(r.out.find("imported 2 of 3 glyphs into an ideograph font (EUC-JP); left out 1"),
+            std::string::npos)
       << r.out;
   const std::string source = slurp(dir / "t.shp");
   EXPECT_EQ(source.find("*BIGFONT 2,1,0A1,0FE\n"), source.find("*BIGFONT")) << source;
@@ -87,6 +90,7 @@ TEST(QvshxCli, EverySubcommandHasHelp) {
   for (const char* sub : {"compile", "dump", "import-lff", "render", "specimen", "measure"}) {
     const ProgramRun r = qvshx(dir, std::string(sub) + " --help");
     EXPECT_EQ(r.status, 0) << sub;
-    EXPECT_NE(r.out.find("Usage: qvshx " + std::string(sub) + " [OPTIONS]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Usage: qvshx " + std::string(sub) + " [OPTIONS]"), std::string::npos)
+        << r.out;
   }
 }

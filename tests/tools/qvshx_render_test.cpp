@@ -2,9 +2,9 @@
 // by the library, read back from the program's output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,7 +88,8 @@ TEST(QvshxRender, PolylinesOfTheTextAreWrittenYUp) {
   const std::string svg = dir / "ab.svg";
   // The text comes from standard input; its final newline is not drawn, the one between
   // the lines is a line feed (x back to 0, y down by 5/3 of the height).
-  const ProgramRun r = qvshx(dir, "render --font '" + font + "' --height 10 -o '" + svg + "'", "AB\nA\n");
+  const ProgramRun r =
+      qvshx(dir, "render --font '" + font + "' --height 10 -o '" + svg + "'", "AB\nA\n");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string out = slurp(svg);
   const double lf = -50.0 / 3.0;
@@ -113,16 +114,19 @@ TEST(QvshxRender, MixedTextScalesEachFontByItsOwnHeight) {
   const std::string txt = compiled(dir, "render");
   const std::string hz = compiled(dir, "ideographs");
   const std::string svg = dir / "mixed.svg";
-  const std::string args = "--font '" + txt + "' --bigfont '" + hz + "' --height 10 --width-factor 2 --encoding EUC-JP";
+  const std::string args =
+      "--font '" + txt + "' --bigfont '" + hz + "' --height 10 --width-factor 2 --encoding EUC-JP";
   // "A" then HIRAGANA A (0xA4A2 in EUC-JP): the text font at x scale 2, y scale 1; the
   // ideograph font (height 16) at 1.25 and 0.625, from where A left the pen (x = 16).
   ASSERT_EQ(qvshx(dir, "render " + args + " -o '" + svg + "' 'A\xE3\x81\x82'").status, 0);
-  const Polylines want = {{{0, 0}, {6, 10}, {12, 0}}, {{2, 4}, {10, 4}}, {{18.5, 7.5}, {33.5, 7.5}, {48.5, 10}}};
+  const Polylines want = {
+      {{0, 0}, {6, 10}, {12, 0}}, {{2, 4}, {10, 4}}, {{18.5, 7.5}, {33.5, 7.5}, {48.5, 10}}};
   expectPolylines(readPolylines(slurp(svg)), want);
 
   // With --flip-y the library negates y and the SVG shows the points as they are.
   const std::string flipped = dir / "flipped.svg";
-  ASSERT_EQ(qvshx(dir, "render " + args + " --flip-y -o '" + flipped + "' 'A\xE3\x81\x82'").status, 0);
+  ASSERT_EQ(qvshx(dir, "render " + args + " --flip-y -o '" + flipped + "' 'A\xE3\x81\x82'").status,
+            0);
   Polylines down = want;
   for (auto& line : down) {
     for (Pt& p : line) {
@@ -179,16 +183,23 @@ TEST(QvshxRender, ClearOneLineErrors) {
     std::string message;
   };
   const Case cases[] = {
-      {"render --font '" + (dir / "none.shx") + "' -o '" + svg + "' A", "cannot open '" + (dir / "none.shx") + "'"},
-      {"render --font '" + hz + "' -o '" + svg + "' A", "is an ideograph font, not a text font (give it with --bigfont)"},
-      {"render --font '" + txt + "' --bigfont '" + txt + "' -o '" + svg + "' A", "is a text font, not an ideograph font"},
-      {"render --font '" + junk + "' -o '" + svg + "' A", "the library's loader refused '" + junk + "' as a text font"},
-      {"render --font '" + txt + "' --encoding NO-SUCH -o '" + svg + "' A", "unknown encoding 'NO-SUCH'"},
+      {"render --font '" + (dir / "none.shx") + "' -o '" + svg + "' A",
+       "cannot open '" + (dir / "none.shx") + "'"},
+      {"render --font '" + hz + "' -o '" + svg + "' A",
+       "is an ideograph font, not a text font (give it with --bigfont)"},
+      {"render --font '" + txt + "' --bigfont '" + txt + "' -o '" + svg + "' A",
+       "is a text font, not an ideograph font"},
+      {"render --font '" + junk + "' -o '" + svg + "' A",
+       "the library's loader refused '" + junk + "' as a text font"},
+      {"render --font '" + txt + "' --encoding NO-SUCH -o '" + svg + "' A",
+       "unknown encoding 'NO-SUCH'"},
       {"render --font '" + txt + "' --encoding ISO-8859-1 -o '" + svg + "' '\xE3\x81\x82'",
        "character U+3042"},
-      {"render --font '" + txt + "' --height 0 -o '" + svg + "' A", "--height must be a positive number"},
+      {"render --font '" + txt + "' --height 0 -o '" + svg + "' A",
+       "--height must be a positive number"},
       {"measure --font '" + txt + "' --encoding UTF-16 A", "NUL byte"},
-      {"specimen '" + txt + "' --bigfont -o '" + svg + "'", "is a text font, not an ideograph font"},
+      {"specimen '" + txt + "' --bigfont -o '" + svg + "'",
+       "is a text font, not an ideograph font"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = qvshx(dir, c.args);

@@ -14,8 +14,8 @@
 using qvshx::compileFont;
 using qvshx::Diagnostic;
 using qvshx::FontKind;
-using qvshx::parseShapeSource;
 using qvshx::ParsedSource;
+using qvshx::parseShapeSource;
 using qvshx::ShapeFont;
 
 namespace {
@@ -52,7 +52,8 @@ std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& b, std::size_t 
 // The layouts the library's loaders read, checked on the two worked examples of the
 // format note.
 TEST(ShpCompile, TextFontExampleHasTheLoaderLayout) {
-  const auto b = compileOk("*0,4,DEMO\n6,2,0,0\n*10,5,lf\n2,8,(0,-8),0\n*65,6,uca\n030,023,049,2,060,0\n");
+  const auto b =
+      compileOk("*0,4,DEMO\n6,2,0,0\n*10,5,lf\n2,8,(0,-8),0\n*65,6,uca\n030,023,049,2,060,0\n");
   ASSERT_EQ(b.size(), 69u);
   EXPECT_EQ(le16(b, 28), 3);
   const std::vector<int> index = {0, 9, 10, 8, 65, 10};
@@ -62,7 +63,8 @@ TEST(ShpCompile, TextFontExampleHasTheLoaderLayout) {
   EXPECT_EQ(slice(b, 42, 9), (std::vector<std::uint8_t>{'D', 'E', 'M', 'O', 0, 6, 2, 0, 0}));
   EXPECT_EQ(b[47], 6) << "height byte at D + L0 - 4";
   EXPECT_EQ(slice(b, 51, 8), (std::vector<std::uint8_t>{'l', 'f', 0, 2, 8, 0, 0xF8, 0}));
-  EXPECT_EQ(slice(b, 59, 10), (std::vector<std::uint8_t>{'u', 'c', 'a', 0, 0x30, 0x23, 0x49, 2, 0x60, 0}));
+  EXPECT_EQ(slice(b, 59, 10),
+            (std::vector<std::uint8_t>{'u', 'c', 'a', 0, 0x30, 0x23, 0x49, 2, 0x60, 0}));
 }
 
 TEST(ShpCompile, BigFontExampleHasTheLoaderLayout) {
@@ -83,11 +85,11 @@ TEST(ShpCompile, NumbersFollowTheLeadingZeroRule) {
     bool ok;
     long value;
   };
-  const Case cases[] = {
-      {"010", true, 16},   {"10", true, 10},       {"00A", true, 10}, {"0", true, 0},
-      {"-032", true, -50}, {"+5", true, 5},        {"020AC", true, 0x20AC}, {"0ff", true, 255},
-      {"0x1", false, 0},   {"", false, 0},         {"-", false, 0},   {"1A", false, 0},
-      {"12 3", false, 0},  {"0123456789", false, 0}};
+  const Case cases[] = {{"010", true, 16},       {"10", true, 10},        {"00A", true, 10},
+                        {"0", true, 0},          {"-032", true, -50},     {"+5", true, 5},
+                        {"020AC", true, 0x20AC}, {"0ff", true, 255},      {"0x1", false, 0},
+                        {"", false, 0},          {"-", false, 0},         {"1A", false, 0},
+                        {"12 3", false, 0},      {"0123456789", false, 0}};
   for (const Case& c : cases) {
     long v = -1;
     EXPECT_EQ(qvshx::parseShapeNumber(c.token, v), c.ok) << c.token;
@@ -149,7 +151,8 @@ TEST(ShpCompile, FiveEscapeRangesFitTheHeaderAndSixDoNot) {
   ASSERT_EQ(font.leadRanges.size(), 5u);
   EXPECT_EQ(font.leadRanges[4].first, 0xE0u);
   EXPECT_EQ(font.leadRanges[4].last, 0xFEu);
-  const ParsedSource six = parseShapeSource("*BIGFONT 1,6,0A1,0A1,0B0,0B1,0C0,0C1,0D0,0D1,0E0,0E1,0F0,0FE\n" + shapes);
+  const ParsedSource six =
+      parseShapeSource("*BIGFONT 1,6,0A1,0A1,0B0,0B1,0C0,0C1,0D0,0D1,0E0,0E1,0F0,0FE\n" + shapes);
   EXPECT_TRUE(qvshx::hasErrors(six.diagnostics));
 }
 
@@ -204,11 +207,14 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
   };
   const std::string head = "*0,4,E\n6,2,0,0\n";  // lines 1 and 2
   const Case cases[] = {
-      {"defbytes too small", head + "*65,3,a\n2,010,020,0\n", 3, "defbytes is 3 but shape 041 has 4 bytes"},
+      {"defbytes too small", head + "*65,3,a\n2,010,020,0\n", 3,
+       "defbytes is 3 but shape 041 has 4 bytes"},
       {"defbytes too large", head + "*65,9,a\n2,010,\n020,0\n", 3, "defbytes is 9"},
       {"defbytes over the limit", head + "*65,2001,a\n0\n", 3, "out of range (1..2000)"},
-      {"displacement out of range", head + "*65,4,a\n8,(200,0),0\n", 4, "200 is out of range for the dx of code 8"},
-      {"bulge -128", head + "*65,5,a\n\n12,(4,0,-128),0\n", 5, "-128 is out of range for the bulge of code 12"},
+      {"displacement out of range", head + "*65,4,a\n8,(200,0),0\n", 4,
+       "200 is out of range for the dx of code 8"},
+      {"bulge -128", head + "*65,5,a\n\n12,(4,0,-128),0\n", 5,
+       "-128 is out of range for the bulge of code 12"},
       {"byte above 255", head + "*65,2,a\n256,0\n", 4, "256 is not a command or vector byte"},
       {"negative command byte", head + "*65,2,a\n-5,0\n", 4, "-5 is not a command or vector byte"},
       {"factor 0", head + "*65,3,a\n3,0,0\n", 4, "0 is out of range for the factor of code 3"},
@@ -217,7 +223,8 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
       {"duplicate shape", head + "*65,2,a\n2,0\n*066,2,b\n2,0\n*041,2,c\n2,0\n", 7,
        "duplicate shape number 65 (first defined on line 3)"},
       {"missing closing 0", head + "*65,3,a\n2,010,020\n", 4, "missing closing 0"},
-      {"0 only as a parameter", head + "*65,4,a\n2,8,(1,0)\n*66,2,b\n2,0\n", 4, "missing closing 0"},
+      {"0 only as a parameter", head + "*65,4,a\n2,8,(1,0)\n*66,2,b\n2,0\n", 4,
+       "missing closing 0"},
       {"shape ends in a parameter", head + "*65,2,a\n2,8\n", 4, "ends inside code 8"},
       {"9 without its 0,0", head + "*65,4,a\n9,(1,2),0\n", 4, "ends inside code 9"},
       {"bytes after the closing 0", head + "*65,3,a\n2,0,010\n", 4, "bytes after the closing 0"},
@@ -225,23 +232,30 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
       {"stack overflow", head + "*65,6,a\n5,5,5,5,5,0\n", 4, "position stack overflow"},
       {"pop of an empty stack", head + "*65,2,a\n6,0\n", 4, "pops an empty position stack"},
       {"push never popped", head + "*65,2,a\n\n5,0\n", 5, "never popped"},
-      {"undefined subshape", head + "*65,3,a\n7,66,0\n", 3, "draws subshape 66, which this font does not define"},
+      {"undefined subshape", head + "*65,3,a\n7,66,0\n", 3,
+       "draws subshape 66, which this font does not define"},
       {"recursive subshape", head + "*65,3,a\n7,66,0\n*66,3,b\n7,65,0\n", 3, "draws itself"},
-      {"extended big-font reference", head + "*65,8,a\n7,0,0,1,0,0,1,1,0\n", 4, "(7,0,...) are not supported"},
+      {"extended big-font reference", head + "*65,8,a\n7,0,0,1,0,0,1,1,0\n", 4,
+       "(7,0,...) are not supported"},
       {"text shape number too large", head + "*300,2,a\n2,0\n", 3, "out of range for a text font"},
       {"shape number too large", head + "*070000,2,a\n2,0\n", 3, "out of range (0..65535)"},
       {"not a number", head + "*65,3,a\n2,xyz,0\n", 4, "'xyz' is not a number"},
-      {"header without defbytes", head + "*65\n2,0\n", 3, "a shape header is *number,defbytes,name"},
+      {"header without defbytes", head + "*65\n2,0\n", 3,
+       "a shape header is *number,defbytes,name"},
       {"bytes before any shape", "2,0\n" + head, 1, "outside a shape"},
-      {"line too long", head + "*65,2,a\n2, " + std::string(130, ' ') + "0\n", 4, "longer than 128 characters"},
-      {"description not first", "*65,2,a\n2,0\n" + head, 1, "the font description *0 must be the first shape"},
+      {"line too long", head + "*65,2,a\n2, " + std::string(130, ' ') + "0\n", 4,
+       "longer than 128 characters"},
+      {"description not first", "*65,2,a\n2,0\n" + head, 1,
+       "the font description *0 must be the first shape"},
       {"description of 5 bytes", "*0,5,E\n6,2,0,0,0\n*65,2,a\n2,0\n", 1, "must hold 4 bytes"},
       {"above beyond a signed byte", "*0,4,E\n200,2,0,0\n", 1, "above 200 is out of range"},
       {"modes 1", "*0,4,E\n6,2,1,0\n", 1, "modes must be 0"},
       {"unicode font", "*UNIFONT,6,U\n6,2,0,0,0,0\n", 1, "*UNIFONT"},
       {"bigfont not first", head + "*BIGFONT 1,1,0A1,0FE\n", 3, "*BIGFONT must be the first line"},
-      {"bigfont range count", "*BIGFONT 1,2,0A1,0FE\n" + head, 1, "nranges is 2 but 2 range bytes follow"},
-      {"bigfont range below 0xA1", "*BIGFONT 1,1,081,0FE\n" + head, 1, "reaches outside 0xA1..0xFE"},
+      {"bigfont range count", "*BIGFONT 1,2,0A1,0FE\n" + head, 1,
+       "nranges is 2 but 2 range bytes follow"},
+      {"bigfont range below 0xA1", "*BIGFONT 1,1,081,0FE\n" + head, 1,
+       "reaches outside 0xA1..0xFE"},
       {"ideograph outside the ranges", "*BIGFONT 1,1,0B0,0B5\n" + head + "*0C0A1,2,a\n2,0\n", 4,
        "not an ideograph code the loader reads"},
       {"ideograph trail byte", "*BIGFONT 1,1,0B0,0B5\n" + head + "*0B041,2,a\n2,0\n", 4,
@@ -261,7 +275,8 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
 }
 
 TEST(ShpCompile, EveryErrorIsReportedNotOnlyTheFirst) {
-  const ParsedSource p = parseShapeSource("*0,4,E\n6,2,0,0\n*65,9,a\n2,0\n*66,2,b\n8,0\n*67,2,c\n2,0\n");
+  const ParsedSource p =
+      parseShapeSource("*0,4,E\n6,2,0,0\n*65,9,a\n2,0\n*66,2,b\n8,0\n*67,2,c\n2,0\n");
   std::vector<int> lines;
   for (const Diagnostic& d : p.diagnostics) {
     if (!d.warning) {

@@ -1,9 +1,10 @@
+#include "rezarizede/point.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "rezarizede/point.h"
 #include "support/approx.h"
 #include "support/global_state.h"
 
@@ -127,8 +128,12 @@ TEST(Point, ContainIsAClosedBoxInEitherCornerOrder) {
     QvGePoint p;
     bool inside;
   } cases[] = {
-      {{1, 0.5, 0}, true},           {{0.5, 0.5, 0.5}, true},  {{0, 0, 0}, true},
-      {{1.0000001, 0.5, 0.5}, false}, {{0.5, -1e-300, 0.5}, false}, {{0.5, 0.5, nan}, false},
+      {{1, 0.5, 0}, true},
+      {{0.5, 0.5, 0.5}, true},
+      {{0, 0, 0}, true},
+      {{1.0000001, 0.5, 0.5}, false},
+      {{0.5, -1e-300, 0.5}, false},
+      {{0.5, 0.5, nan}, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.p.Contain(lo, hi), c.inside) << testsupport::str(c.p);

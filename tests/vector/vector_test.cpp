@@ -1,9 +1,10 @@
+#include "rezarizede/vector.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "rezarizede/vector.h"
 #include "support/approx.h"
 #include "support/global_state.h"
 
@@ -39,8 +40,10 @@ TEST(Vector, Arithmetic) {
   EXPECT_TRUE(vecNear(2.0 * a, QvGeVector(2, 4, 6), 0.0));
   EXPECT_TRUE(vecNear(a / 2.0, QvGeVector(0.5, 1, 1.5), 0.0));
   EXPECT_EQ(a.dotProduct(b), 4 - 10 + 18);
-  EXPECT_TRUE(vecNear(QvGeVector::kXAxis.crossProduct(QvGeVector::kYAxis), QvGeVector::kZAxis, 0.0));
-  EXPECT_TRUE(vecNear(a.crossProduct(b), QvGeVector(2 * 6 - 3 * -5, 3 * 4 - 1 * 6, 1 * -5 - 2 * 4), 0.0));
+  EXPECT_TRUE(
+      vecNear(QvGeVector::kXAxis.crossProduct(QvGeVector::kYAxis), QvGeVector::kZAxis, 0.0));
+  EXPECT_TRUE(
+      vecNear(a.crossProduct(b), QvGeVector(2 * 6 - 3 * -5, 3 * 4 - 1 * 6, 1 * -5 - 2 * 4), 0.0));
 
   QvGeVector c = a;
   EXPECT_EQ(&(c += b), &c);
@@ -154,7 +157,7 @@ TEST(Vector, LargestElementTiesGoToZ) {
     QvGeVector v;
     unsigned int index;
   } cases[] = {
-      {{3, -5, 1}, 1}, {{-4, 1, 2}, 0}, {{1, 1, 0}, 2}, {{2, 1, 2}, 2},
+      {{3, -5, 1}, 1}, {{-4, 1, 2}, 0}, {{1, 1, 0}, 2},  {{2, 1, 2}, 2},
       {{0, 0, 0}, 2},  {{0, 0, -1}, 2}, {{-2, 2, 1}, 2},
   };
   for (const auto& c : cases) {

@@ -9,7 +9,8 @@ namespace qvshx {
 
 namespace {
 
-void printDiagnostics(const std::string& file, const std::vector<Diagnostic>& diagnostics, std::FILE* err) {
+void printDiagnostics(const std::string& file, const std::vector<Diagnostic>& diagnostics,
+                      std::FILE* err) {
   for (const Diagnostic& d : diagnostics) {
     std::fprintf(err, "%s\n", formatDiagnostic(file, d).c_str());
   }
@@ -57,8 +58,8 @@ int runCompile(const std::string& source, const std::string& output, std::FILE* 
   const std::size_t errors = errorCount(parsed.diagnostics);
   if (errors > 0) {
     removeStaleOutput(output);
-    return fail(err, std::to_string(errors) + (errors == 1 ? " error" : " errors") + "; '" + output +
-                         "' not written");
+    return fail(err, std::to_string(errors) + (errors == 1 ? " error" : " errors") + "; '" +
+                         output + "' not written");
   }
   if (!writeFile(output, compileFont(parsed.font), error)) {
     return fail(err, error);
@@ -66,7 +67,8 @@ int runCompile(const std::string& source, const std::string& output, std::FILE* 
   return 0;
 }
 
-int runDump(const std::string& fontPath, const std::string& output, std::FILE* out, std::FILE* err) {
+int runDump(const std::string& fontPath, const std::string& output, std::FILE* out,
+            std::FILE* err) {
   std::vector<std::uint8_t> bytes;
   std::string error;
   if (!readFile(fontPath, bytes, error)) {
@@ -81,13 +83,14 @@ int runDump(const std::string& fontPath, const std::string& output, std::FILE* o
   const std::string source =
       writeShapeSource(font,
                        {"qvshx dump of " + baseName(fontPath) + ": " + kind + ", " +
-                            std::to_string(font.shapes.size()) + " shapes"},
+                        std::to_string(font.shapes.size()) + " shapes"},
                        {}, &warnings);
   // A dump is meant to compile back to the same bytes; say so when it cannot.
   const ParsedSource again = parseShapeSource(source);
   if (hasErrors(again.diagnostics) || compileFont(again.font) != bytes) {
-    warnings.push_back({0, true, "this file is not in the layout qvshx writes; compiling the dump gives a "
-                                 "different file"});
+    warnings.push_back({0, true,
+                        "this file is not in the layout qvshx writes; compiling the dump gives a "
+                        "different file"});
   }
   printDiagnostics(fontPath, warnings, err);
   if (output.empty()) {
@@ -100,8 +103,8 @@ int runDump(const std::string& fontPath, const std::string& output, std::FILE* o
   return 0;
 }
 
-int runImportLff(const std::string& sourcePath, const ImportOptions& options, const std::string& output,
-                 std::FILE* out, std::FILE* err) {
+int runImportLff(const std::string& sourcePath, const ImportOptions& options,
+                 const std::string& output, std::FILE* out, std::FILE* err) {
   if (sameFile(sourcePath, output)) {
     return fail(err, "the output '" + output + "' is the source file itself");
   }
@@ -117,7 +120,8 @@ int runImportLff(const std::string& sourcePath, const ImportOptions& options, co
   printDiagnostics(sourcePath, diagnostics, err);
   if (!parsed) {
     removeStaleOutput(output);
-    return fail(err, "'" + sourcePath + "' is not a readable LFF font; '" + output + "' not written");
+    return fail(err,
+                "'" + sourcePath + "' is not a readable LFF font; '" + output + "' not written");
   }
   ImportOptions o = options;
   if (o.sourceName.empty()) {
@@ -130,7 +134,8 @@ int runImportLff(const std::string& sourcePath, const ImportOptions& options, co
     removeStaleOutput(output);
     return fail(err, "'" + output + "' not written");
   }
-  const std::string source = writeShapeSource(result.font, result.headerComments, result.shapeComments);
+  const std::string source =
+      writeShapeSource(result.font, result.headerComments, result.shapeComments);
   if (!writeFile(output, source, error)) {
     return fail(err, error);
   }

@@ -91,7 +91,8 @@ bool writeFile(const std::string& path, const std::string& contents, std::string
   return writeBytes(path, contents.data(), contents.size(), error);
 }
 
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& contents, std::string& error) {
+bool writeFile(const std::string& path, const std::vector<std::uint8_t>& contents,
+               std::string& error) {
   return writeBytes(path, reinterpret_cast<const char*>(contents.data()), contents.size(), error);
 }
 

@@ -15,7 +15,8 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& contents, std:
 // Writes through a temporary file next to `path` and renames it into place, so that a
 // failed write never leaves a partial file behind.
 bool writeFile(const std::string& path, const std::string& contents, std::string& error);
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& contents, std::string& error);
+bool writeFile(const std::string& path, const std::vector<std::uint8_t>& contents,
+               std::string& error);
 
 // Removes `path` if it is a regular file (a stale output of an earlier run).
 void removeStaleOutput(const std::string& path);

@@ -133,8 +133,10 @@ class Emitter {
     const long x0 = x_;
     const long y0 = y_;
     for (long i = 1; i <= k; ++i) {
-      const long nx = x0 + std::lround(static_cast<double>(i) * static_cast<double>(dx) / static_cast<double>(k));
-      const long ny = y0 + std::lround(static_cast<double>(i) * static_cast<double>(dy) / static_cast<double>(k));
+      const long nx = x0 + std::lround(static_cast<double>(i) * static_cast<double>(dx) /
+                                       static_cast<double>(k));
+      const long ny = y0 + std::lround(static_cast<double>(i) * static_cast<double>(dy) /
+                                       static_cast<double>(k));
       step(static_cast<int>(nx - x_), static_cast<int>(ny - y_));
     }
   }
@@ -180,7 +182,8 @@ class Emitter {
     }
     // Short segments whose sagitta stays under a quarter unit.
     const double maxStep = r > 0.25 ? 2.0 * std::acos(1.0 - 0.25 / r) : kPi;
-    const int n = std::min(64, std::max(1, static_cast<int>(std::ceil(std::fabs(theta) / maxStep))));
+    const int n =
+        std::min(64, std::max(1, static_cast<int>(std::ceil(std::fabs(theta) / maxStep))));
     for (int i = 1; i < n; ++i) {
       const Pt p = onArc(a0 + theta * i / n);
       lineTo(std::lround(p.x), std::lround(p.y));
@@ -275,7 +278,9 @@ class Emitter {
     arcs_.push_back({dx, dy, b});
   }
 
-  static std::uint8_t byte(int v) { return static_cast<std::uint8_t>(static_cast<unsigned>(v) & 0xFFu); }
+  static std::uint8_t byte(int v) {
+    return static_cast<std::uint8_t>(static_cast<unsigned>(v) & 0xFFu);
+  }
 
   // Runs of three or more moves take code 9 (2 bytes a move + 3), shorter ones code 8.
   void flushMoves() {
@@ -356,8 +361,9 @@ double arcMaxX(Pt s, Pt e, double b) {
   return m;
 }
 
-std::vector<std::uint8_t> convertGlyph(const std::vector<LffPolyline>& polylines, const ImportOptions& o,
-                                       double letterSpacing, double wordSpacing, double& minY) {
+std::vector<std::uint8_t> convertGlyph(const std::vector<LffPolyline>& polylines,
+                                       const ImportOptions& o, double letterSpacing,
+                                       double wordSpacing, double& minY) {
   const double s = o.scale;
   Emitter em(o.arcs);
   em.command(2);  // explicit pen up: the glyph starts with a move to its first stroke
@@ -471,7 +477,8 @@ bool parseLff(const std::string& text, LffFont& font, std::vector<Diagnostic>& d
         std::size_t pos = 0;
         if (key == "Name" && f.name.empty()) {
           f.name = value;
-        } else if ((key == "LetterSpacing" || key == "WordSpacing") && readNumber(value, pos, v) && v >= 0.0) {
+        } else if ((key == "LetterSpacing" || key == "WordSpacing") && readNumber(value, pos, v) &&
+                   v >= 0.0) {
           (key == "LetterSpacing" ? f.letterSpacing : f.wordSpacing) = v;
         }
       }
@@ -486,13 +493,15 @@ bool parseLff(const std::string& text, LffFont& font, std::vector<Diagnostic>& d
       std::uint32_t cp = 0;
       if (!parseHex(code, cp) || cp > 0x10FFFF) {
         diagnostics.push_back(
-            {lineNo, true, "glyph header '" + line + "' is not [XXXX] with a hex code point; glyph left out"});
+            {lineNo, true,
+             "glyph header '" + line + "' is not [XXXX] with a hex code point; glyph left out"});
         current = kNoGlyph;
         skipping = true;
         continue;
       }
       if (f.index.count(cp) != 0) {
-        diagnostics.push_back({lineNo, true, "glyph " + codeName(cp) + " is defined again; the first one is kept"});
+        diagnostics.push_back(
+            {lineNo, true, "glyph " + codeName(cp) + " is defined again; the first one is kept"});
         current = kNoGlyph;
         skipping = true;
         continue;
@@ -536,7 +545,8 @@ bool parseLff(const std::string& text, LffFont& font, std::vector<Diagnostic>& d
       }
       LffVertex v;
       if (!parsePoint(token, v)) {
-        diagnostics.push_back({lineNo, true, "point '" + token + "' is not x,y or x,y,A<bulge>; skipped"});
+        diagnostics.push_back(
+            {lineNo, true, "point '" + token + "' is not x,y or x,y,A<bulge>; skipped"});
         continue;
       }
       if (item.polyline.empty()) {
@@ -573,9 +583,10 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
   }
   const long above = std::lround(kLffCapHeight * options.scale);
   if (!(options.scale > 0.0) || above < 1 || above > 127) {
-    r.diagnostics.push_back({0, false, "scale " + numberText(options.scale) +
-                                           " is out of range: capitals (9 LFF units) must come to 1..127 "
-                                           "shape units"});
+    r.diagnostics.push_back({0, false,
+                             "scale " + numberText(options.scale) +
+                                 " is out of range: capitals (9 LFF units) must come to 1..127 "
+                                 "shape units"});
     result = std::move(r);
     return false;
   }
@@ -607,8 +618,9 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     }
     if (shapes.count(code) != 0) {
       ++r.taken;
-      r.diagnostics.push_back({g.line, true, codeName(g.code) + " maps to code " + shapeNumberToken(code) +
-                                                 ", already taken by an earlier glyph; left out"});
+      r.diagnostics.push_back({g.line, true,
+                               codeName(g.code) + " maps to code " + shapeNumberToken(code) +
+                                   ", already taken by an earlier glyph; left out"});
       continue;
     }
     const std::vector<LffPolyline> polylines = resolveGlyph(lff, i, r.diagnostics);
@@ -617,9 +629,10 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
         convertGlyph(polylines, options, lff.letterSpacing, lff.wordSpacing, glyphMinY);
     if (shapeBytes.size() > kMaxDefBytes) {
       ++r.tooLong;
-      r.diagnostics.push_back({g.line, true, codeName(g.code) + " needs " + std::to_string(shapeBytes.size()) +
-                                                 " shape bytes, more than " + std::to_string(kMaxDefBytes) +
-                                                 "; left out"});
+      r.diagnostics.push_back({g.line, true,
+                               codeName(g.code) + " needs " + std::to_string(shapeBytes.size()) +
+                                   " shape bytes, more than " + std::to_string(kMaxDefBytes) +
+                                   "; left out"});
       continue;
     }
     minY = glyphMinY;
@@ -638,7 +651,8 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     // A font whose file has no space glyph still needs one for byte 0x20.
     if (shapes.count(0x20) == 0) {
       double unused = 0.0;
-      shapes[0x20] = Shape{0x20, "space", convertGlyph({}, options, lff.letterSpacing, lff.wordSpacing, unused)};
+      shapes[0x20] = Shape{0x20, "space",
+                           convertGlyph({}, options, lff.letterSpacing, lff.wordSpacing, unused)};
       r.shapeComments[0x20] = "U+0020 space (word spacing; the LFF file has no glyph for it)";
     }
     // Byte 10 is the line feed. The library moves the pen to the next line itself before
@@ -654,8 +668,8 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     fontName = "LFF";
   }
   const long below = std::clamp(std::lround(-minY), 0L, 255L);
-  font.shapes.push_back(
-      Shape{0, fontName, {static_cast<std::uint8_t>(above), static_cast<std::uint8_t>(below), 0, 0}});
+  font.shapes.push_back(Shape{
+      0, fontName, {static_cast<std::uint8_t>(above), static_cast<std::uint8_t>(below), 0, 0}});
   for (auto& kv : shapes) {
     font.shapes.push_back(std::move(kv.second));
   }
@@ -665,20 +679,24 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
   }
 
   const std::size_t leftOut = r.notEncodable + r.taken + r.tooLong;
-  r.summary = "imported " + std::to_string(r.imported) + " of " + std::to_string(r.glyphs) + " glyphs into " +
-              (big ? "an ideograph font" : "a text font") + " (" + options.encoding + "); left out " +
-              std::to_string(leftOut) + ": " + std::to_string(r.notEncodable) +
+  r.summary = "imported " + std::to_string(r.imported) + " of " + std::to_string(r.glyphs) +
+              " glyphs into " + (big ? "an ideograph font" : "a text font") + " (" +
+              options.encoding + "); left out " + std::to_string(leftOut) + ": " +
+              std::to_string(r.notEncodable) +
               (big ? " not mapping into 0xA1..0xFE pairs, " : " not encodable as one byte, ") +
               std::to_string(r.taken) + " on codes already taken, " + std::to_string(r.tooLong) +
               " longer than " + std::to_string(kMaxDefBytes) + " bytes";
 
   r.headerComments = {
-      "Shape source made by qvshx import-lff from " + (options.sourceName.empty() ? std::string("LFF") : options.sourceName) +
+      "Shape source made by qvshx import-lff from " +
+          (options.sourceName.empty() ? std::string("LFF") : options.sourceName) +
           (lff.name.empty() ? "" : " (" + sanitizeName(lff.name) + ")"),
-      "Encoding " + options.encoding + (big ? ": ideograph font keyed by two-byte codes" : ": text font"),
-      "Scale: 1 LFF unit = " + numberText(options.scale) + " shape units; capitals (9 LFF units) = above " +
-          std::to_string(above),
-      std::string("Arcs: ") + (options.arcs == ArcMode::kBulge ? "bulge arcs (codes 12 and 13)" : "short line segments"),
+      "Encoding " + options.encoding +
+          (big ? ": ideograph font keyed by two-byte codes" : ": text font"),
+      "Scale: 1 LFF unit = " + numberText(options.scale) +
+          " shape units; capitals (9 LFF units) = above " + std::to_string(above),
+      std::string("Arcs: ") + (options.arcs == ArcMode::kBulge ? "bulge arcs (codes 12 and 13)"
+                                                               : "short line segments"),
       "Advance: glyph width + letter spacing " + numberText(lff.letterSpacing) + "; empty glyphs " +
           numberText(lff.wordSpacing) + " (LFF units)",
       r.summary};

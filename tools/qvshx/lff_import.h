@@ -43,7 +43,7 @@ struct LffFont {
   std::string name;
   double letterSpacing = 3.0;
   double wordSpacing = 6.75;
-  std::vector<LffGlyph> glyphs;               // file order
+  std::vector<LffGlyph> glyphs;                // file order
   std::map<std::uint32_t, std::size_t> index;  // code point -> position in glyphs
 };
 
@@ -53,7 +53,8 @@ bool parseLff(const std::string& text, LffFont& font, std::vector<Diagnostic>& d
 
 // The glyph's polylines with its includes expanded in place. Missing and circular
 // includes are left out with a warning.
-std::vector<LffPolyline> resolveGlyph(const LffFont& font, std::size_t glyph, std::vector<Diagnostic>& diagnostics);
+std::vector<LffPolyline> resolveGlyph(const LffFont& font, std::size_t glyph,
+                                      std::vector<Diagnostic>& diagnostics);
 
 enum class ArcMode { kBulge, kLines };
 
@@ -61,10 +62,10 @@ enum class ArcMode { kBulge, kLines };
 constexpr double kLffCapHeight = 9.0;
 
 struct ImportOptions {
-  std::string encoding;       // iconv name; single-byte: text font, multibyte: big font
-  double scale = 10.0;        // shape units per LFF unit
+  std::string encoding;  // iconv name; single-byte: text font, multibyte: big font
+  double scale = 10.0;   // shape units per LFF unit
   ArcMode arcs = ArcMode::kBulge;
-  std::string sourceName;     // for the comment block
+  std::string sourceName;  // for the comment block
 };
 
 struct ImportResult {

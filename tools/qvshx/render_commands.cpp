@@ -28,7 +28,9 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-const char* kindName(FontKind kind) { return kind == FontKind::kText ? "a text font" : "an ideograph font"; }
+const char* kindName(FontKind kind) {
+  return kind == FontKind::kText ? "a text font" : "an ideograph font";
+}
 
 // Loads a font file through the library's loader. The file is read first so that a
 // missing file, or a font of the other kind, gets a message of its own; the loader has
@@ -45,7 +47,8 @@ bool loadFont(QvGeShx& shx, const std::string& path, FontKind kind, std::string&
             (kind == FontKind::kText ? " (give it with --bigfont)" : "");
     return false;
   }
-  const int loaded = kind == FontKind::kText ? shx.SetTxtFont("", path.c_str()) : shx.SetHzFont("", path.c_str());
+  const int loaded =
+      kind == FontKind::kText ? shx.SetTxtFont("", path.c_str()) : shx.SetHzFont("", path.c_str());
   if (loaded == 0) {
     error = "the library's loader refused '" + path + "' as " + kindName(kind);
     return false;
@@ -68,17 +71,19 @@ bool loadStandIn(QvGeShx& shx, FontKind kind, std::string& error) {
     font.shapes.push_back(Shape{0, "STAND-IN", {16, 0, 0, 0}});
   }
   const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/qvshx-stand-in-XXXXXX";
+  std::string path =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/qvshx-stand-in-XXXXXX";
   const int fd = mkstemp(path.data());
   if (fd < 0) {
     error = "cannot create a temporary file: " + std::string(std::strerror(errno));
     return false;
   }
   const std::vector<std::uint8_t> bytes = compileFont(font);
-  const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const bool written =
+      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   ::close(fd);
   const int loaded = written ? (kind == FontKind::kText ? shx.SetTxtFont("", path.c_str())
-                                                         : shx.SetHzFont("", path.c_str()))
+                                                        : shx.SetHzFont("", path.c_str()))
                              : 0;
   ::unlink(path.c_str());
   if (loaded == 0) {
@@ -116,8 +121,8 @@ bool prepareText(const TextOptions& o, std::FILE* in, std::string& bytes, std::s
     return false;
   }
   if (bytes.find('\0') != std::string::npos) {
-    error = "the text holds a NUL byte" + (o.encoding.empty() ? std::string() : " in " + o.encoding) +
-            ", which would end it";
+    error = "the text holds a NUL byte" +
+            (o.encoding.empty() ? std::string() : " in " + o.encoding) + ", which would end it";
     return false;
   }
   return true;
@@ -139,7 +144,8 @@ bool loadTextFonts(QvGeShx& shx, const TextOptions& o, std::string& error) {
   if (!loadFont(shx, o.textFont, FontKind::kText, error)) {
     return false;
   }
-  return o.bigFont.empty() ? loadStandIn(shx, FontKind::kBig, error) : loadFont(shx, o.bigFont, FontKind::kBig, error);
+  return o.bigFont.empty() ? loadStandIn(shx, FontKind::kBig, error)
+                           : loadFont(shx, o.bigFont, FontKind::kBig, error);
 }
 
 std::string num(double v) {
@@ -159,16 +165,18 @@ int runRender(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* er
     return fail(err, error);
   }
   Strokes s;
-  shx.getLineStripe(text.c_str(), static_cast<float>(o.height), static_cast<float>(o.widthFactor), s.starts,
-                    s.points, o.flipY);
+  shx.getLineStripe(text.c_str(), static_cast<float>(o.height), static_cast<float>(o.widthFactor),
+                    s.starts, s.points, o.flipY);
   const std::string comment = "qvshx render: " + baseName(o.textFont) +
-                              (o.bigFont.empty() ? "" : " + " + baseName(o.bigFont)) + ", height " + num(o.height) +
-                              ", width factor " + num(o.widthFactor) + (o.flipY ? ", flipped y" : "") + "; " +
+                              (o.bigFont.empty() ? "" : " + " + baseName(o.bigFont)) + ", height " +
+                              num(o.height) + ", width factor " + num(o.widthFactor) +
+                              (o.flipY ? ", flipped y" : "") + "; " +
                               std::to_string(s.starts.size()) + " polylines";
   if (!writeFile(o.output, renderSvg(s, o.height, !o.flipY, comment), error)) {
     return fail(err, error);
   }
-  std::fprintf(out, "%s: %zu polylines, %zu points\n", o.output.c_str(), s.starts.size(), s.points.size());
+  std::fprintf(out, "%s: %zu polylines, %zu points\n", o.output.c_str(), s.starts.size(),
+               s.points.size());
   return 0;
 }
 
@@ -201,8 +209,9 @@ int runMeasure(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* e
     x1 = std::max(x1, p.x);
     y1 = std::max(y1, p.y);
   }
-  std::fprintf(out, "strokes: %zu polylines, %zu points, box (%s, %s) to (%s, %s)\n", s.starts.size(),
-               s.points.size(), num(x0).c_str(), num(y0).c_str(), num(x1).c_str(), num(y1).c_str());
+  std::fprintf(out, "strokes: %zu polylines, %zu points, box (%s, %s) to (%s, %s)\n",
+               s.starts.size(), s.points.size(), num(x0).c_str(), num(y0).c_str(), num(x1).c_str(),
+               num(y1).c_str());
   return 0;
 }
 
@@ -220,7 +229,8 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
   }
   if (o.big && font.kind != FontKind::kBig) {
     removeStaleOutput(o.output);
-    return fail(err, "'" + o.font + "' is a text font, not an ideograph font (leave out --bigfont)");
+    return fail(err,
+                "'" + o.font + "' is a text font, not an ideograph font (leave out --bigfont)");
   }
   const FontKind kind = font.kind;
   QvGeShx shx;
@@ -244,7 +254,8 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
     } else {
       const unsigned lead = code >> 8;
       const unsigned trail = code & 0xFF;
-      if (lead < kFirstLeadByte || lead > kLastLeadByte || trail < kFirstLeadByte || trail > kLastLeadByte) {
+      if (lead < kFirstLeadByte || lead > kLastLeadByte || trail < kFirstLeadByte ||
+          trail > kLastLeadByte) {
         continue;
       }
       text.push_back(static_cast<char>(lead));
@@ -259,8 +270,9 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
     cells.push_back(std::move(cell));
   }
   const int columns = o.columns > 0 ? o.columns : (kind == FontKind::kText ? 16 : 32);
-  const std::string title = baseName(o.font) + ": " + (kind == FontKind::kText ? "text font" : "ideograph font") +
-                            ", " + std::to_string(cells.size()) + " glyphs (codes in hex)";
+  const std::string title = baseName(o.font) + ": " +
+                            (kind == FontKind::kText ? "text font" : "ideograph font") + ", " +
+                            std::to_string(cells.size()) + " glyphs (codes in hex)";
   if (!writeFile(o.output, specimenSvg(title, cells, columns, kHeight), error)) {
     return fail(err, error);
   }

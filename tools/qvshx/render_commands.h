@@ -14,7 +14,7 @@ struct TextOptions {
   double widthFactor = 1.0;
   std::string encoding;  // UTF-8 text is converted into it; empty: bytes as given
   bool flipY = false;
-  std::string text;      // "-" or empty: standard input
+  std::string text;  // "-" or empty: standard input
   std::string output;
 };
 
@@ -27,7 +27,7 @@ struct SpecimenOptions {
   std::string font;
   bool big = false;  // the font is an ideograph font (else the file's layout decides)
   std::string output;
-  int columns = 0;   // 0: 16 for a text font, 32 for an ideograph font
+  int columns = 0;  // 0: 16 for a text font, 32 for an ideograph font
 };
 
 // Every glyph the font defines, in a labelled grid.

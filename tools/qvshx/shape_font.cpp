@@ -85,9 +85,9 @@ class ParamReader {
         break;
     }
     if (v < lo || v > hi) {
-      issues_.push_back({pos_, std::to_string(v) + " is out of range for the " + what + " of code " +
-                                   std::to_string(op) + " (" + std::to_string(lo) + ".." +
-                                   std::to_string(hi) + ")"});
+      issues_.push_back({pos_, std::to_string(v) + " is out of range for the " + what +
+                                   " of code " + std::to_string(op) + " (" + std::to_string(lo) +
+                                   ".." + std::to_string(hi) + ")"});
       return false;
     }
     out = static_cast<int>(v);
@@ -107,8 +107,8 @@ class ParamReader {
     if (m > 0x77 || (m & 0x08) != 0) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "%s0%02X", out < 0 ? "-" : "", static_cast<unsigned>(m));
-      issues_.push_back({at, std::string("direction byte ") + buf + " of code " + std::to_string(op) +
-                                 " is not (-)0SC with S and C in 0..7"});
+      issues_.push_back({at, std::string("direction byte ") + buf + " of code " +
+                                 std::to_string(op) + " is not (-)0SC with S and C in 0..7"});
       return false;
     }
     return true;
@@ -136,7 +136,8 @@ bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<
     guardNext = false;
     const long raw = in.rawAt(in.pos());
     if (raw < 0 || raw > 255) {
-      issues.push_back({in.pos(), std::to_string(raw) + " is not a command or vector byte (0..255)"});
+      issues.push_back(
+          {in.pos(), std::to_string(raw) + " is not a command or vector byte (0..255)"});
       return false;
     }
     in.skip();
@@ -154,8 +155,9 @@ bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<
         }
         out.push_back(cmd);
         if (depth > 0) {
-          issues.push_back({cmd.first, std::to_string(depth) +
-                                           " position(s) pushed by code 5 are never popped by code 6"});
+          issues.push_back(
+              {cmd.first,
+               std::to_string(depth) + " position(s) pushed by code 5 are never popped by code 6"});
         }
         if (!in.atEnd()) {
           issues.push_back({in.pos(), "bytes after the closing 0"});
@@ -219,7 +221,8 @@ bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<
         int hi = 0;
         int lo = 0;
         int v = 0;
-        ok = in.take(Range::kByte, op, "start offset", so) && in.take(Range::kByte, op, "end offset", eo) &&
+        ok = in.take(Range::kByte, op, "start offset", so) &&
+             in.take(Range::kByte, op, "end offset", eo) &&
              in.take(Range::kByte, op, "radius high byte", hi);
         if (ok) {
           const std::size_t loAt = in.pos();
@@ -308,18 +311,24 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>*
   auto lineOf = [&](std::size_t i) {
     return shapeLines != nullptr && i < shapeLines->size() ? (*shapeLines)[i] : 0;
   };
-  auto error = [&](int line, std::string message) { out.push_back({line, false, std::move(message)}); };
-  auto warning = [&](int line, std::string message) { out.push_back({line, true, std::move(message)}); };
+  auto error = [&](int line, std::string message) {
+    out.push_back({line, false, std::move(message)});
+  };
+  auto warning = [&](int line, std::string message) {
+    out.push_back({line, true, std::move(message)});
+  };
 
   if (font.kind == FontKind::kBig) {
     if (font.leadRanges.empty()) {
       error(1, "*BIGFONT needs at least one escape range");
     }
     if (font.leadRanges.size() > kMaxLeadRanges) {
-      error(1, "at most " + std::to_string(kMaxLeadRanges) + " escape ranges fit the compiled header");
+      error(1,
+            "at most " + std::to_string(kMaxLeadRanges) + " escape ranges fit the compiled header");
     }
     if (font.approxChars > 0xFFFF) {
-      error(1, "the character count " + std::to_string(font.approxChars) + " is out of range (0..65535)");
+      error(1, "the character count " + std::to_string(font.approxChars) +
+                   " is out of range (0..65535)");
     }
     for (const ByteRange& r : font.leadRanges) {
       if (r.first > r.last) {
@@ -378,7 +387,8 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>*
     }
     if (font.kind == FontKind::kText) {
       if (s.number > kMaxTextShape) {
-        error(line, "shape number " + std::to_string(s.number) + " is out of range for a text font (1..258)");
+        error(line, "shape number " + std::to_string(s.number) +
+                        " is out of range for a text font (1..258)");
       } else if (s.number > 255) {
         warning(line, "shape " + std::to_string(s.number) +
                           " is not indexed by the library's text-font loader (codes 1..255)");
@@ -410,8 +420,8 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>*
     std::vector<unsigned> r = subshapeReferences(cmds);
     for (unsigned n : r) {
       if (n == 0 || seen.count(n) == 0) {
-        error(lineOf(i), "shape " + std::to_string(s.number) + " draws subshape " + std::to_string(n) +
-                             ", which this font does not define");
+        error(lineOf(i), "shape " + std::to_string(s.number) + " draws subshape " +
+                             std::to_string(n) + ", which this font does not define");
       }
     }
     refs[s.number] = std::move(r);

@@ -81,7 +81,8 @@ std::vector<unsigned> subshapeReferences(const std::vector<ShapeCommand>& comman
 // Checks a whole font: shape 0 first and well formed, shape numbers in range and unique,
 // sizes within limits, subshapes defined and not recursive, big-font ranges. Shapes are
 // given by their bytes; `shapeLines` (optional, one per shape) gives header lines.
-std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>* shapeLines = nullptr);
+std::vector<Diagnostic> checkFont(const ShapeFont& font,
+                                  const std::vector<int>* shapeLines = nullptr);
 
 // The compiled file in the layout the library's loaders read.
 std::vector<std::uint8_t> compileFont(const ShapeFont& font);

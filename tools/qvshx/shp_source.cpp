@@ -26,7 +26,8 @@ std::vector<std::string> splitCommas(const std::string& s) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = s.find(',', start);
-    parts.push_back(trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+    parts.push_back(
+        trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
     if (comma == std::string::npos) {
       return parts;
     }
@@ -75,7 +76,9 @@ class SourceParser {
   }
 
  private:
-  void error(int line, std::string message) { out_.diagnostics.push_back({line, false, std::move(message)}); }
+  void error(int line, std::string message) {
+    out_.diagnostics.push_back({line, false, std::move(message)});
+  }
 
   void parseLine(const std::string& raw, int lineNo) {
     if (raw.size() > kMaxSourceLine) {
@@ -95,8 +98,9 @@ class SourceParser {
       if (upper.rfind("*BIGFONT", 0) == 0) {
         parseBigFont(line.substr(8), lineNo, first);
       } else if (upper.rfind("*UNIFONT", 0) == 0) {
-        error(lineNo, "Unicode fonts (*UNIFONT) are not supported: the library loads single-byte text "
-                      "fonts and two-byte ideograph fonts");
+        error(lineNo,
+              "Unicode fonts (*UNIFONT) are not supported: the library loads single-byte text "
+              "fonts and two-byte ideograph fonts");
       } else {
         parseHeader(line, lineNo);
       }
@@ -168,7 +172,8 @@ class SourceParser {
         error(lineNo, "escape range bytes must be 0..255");
         return;
       }
-      out_.font.leadRanges.push_back({static_cast<unsigned>(v[i]), static_cast<unsigned>(v[i + 1])});
+      out_.font.leadRanges.push_back(
+          {static_cast<unsigned>(v[i]), static_cast<unsigned>(v[i + 1])});
     }
   }
 
@@ -235,14 +240,16 @@ class SourceParser {
       std::vector<CommandIssue> issues;
       decodeCommands(values, false, cmds, issues);
       for (const CommandIssue& i : issues) {
-        const int line = i.value < p.tokens.size() ? p.tokens[i.value].line
-                                                    : (p.tokens.empty() ? p.line : p.tokens.back().line);
+        const int line = i.value < p.tokens.size()
+                             ? p.tokens[i.value].line
+                             : (p.tokens.empty() ? p.line : p.tokens.back().line);
         error(line, "shape " + shapeNumberToken(p.number) + ": " + i.message);
       }
     }
     if (static_cast<std::size_t>(p.defBytes) != p.tokens.size()) {
-      error(p.line, "defbytes is " + std::to_string(p.defBytes) + " but shape " + shapeNumberToken(p.number) +
-                        " has " + std::to_string(p.tokens.size()) + " bytes");
+      error(p.line, "defbytes is " + std::to_string(p.defBytes) + " but shape " +
+                        shapeNumberToken(p.number) + " has " + std::to_string(p.tokens.size()) +
+                        " bytes");
     }
     for (const Token& t : p.tokens) {
       shape.bytes.push_back(static_cast<std::uint8_t>(static_cast<unsigned long>(t.value) & 0xFFu));
@@ -305,8 +312,8 @@ std::vector<std::string> commandAtoms(const ShapeCommand& c) {
     case 10:
       return {"10,(" + std::to_string(p[0]) + "," + direction(p[1]) + ")"};
     case 11:
-      return {"11,(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
-              std::to_string(p[3]) + "," + direction(p[4]) + ")"};
+      return {"11,(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
+              std::to_string(p[2]) + "," + std::to_string(p[3]) + "," + direction(p[4]) + ")"};
     case 12:
       return {"12," + group(p, 0, 3)};
     case 13: {
@@ -443,7 +450,8 @@ std::string writeShapeSource(const ShapeFont& font, const std::vector<std::strin
     writeComment(c, out);
   }
   if (font.kind == FontKind::kBig) {
-    out += "*BIGFONT " + std::to_string(font.approxChars) + "," + std::to_string(font.leadRanges.size());
+    out += "*BIGFONT " + std::to_string(font.approxChars) + "," +
+           std::to_string(font.leadRanges.size());
     for (const ByteRange& r : font.leadRanges) {
       out += "," + hexByte(static_cast<int>(r.first)) + "," + hexByte(static_cast<int>(r.last));
     }
@@ -455,7 +463,8 @@ std::string writeShapeSource(const ShapeFont& font, const std::vector<std::strin
     if (comment != shapeComments.end()) {
       writeComment(comment->second, out);
     }
-    out += "*" + shapeNumberToken(s.number) + "," + std::to_string(s.bytes.size()) + "," + s.name + "\n";
+    out += "*" + shapeNumberToken(s.number) + "," + std::to_string(s.bytes.size()) + "," + s.name +
+           "\n";
     std::vector<std::vector<std::string>> commands;
     bool decoded = false;
     if (i > 0) {
@@ -468,8 +477,9 @@ std::string writeShapeSource(const ShapeFont& font, const std::vector<std::strin
           commands.push_back(commandAtoms(c));
         }
       } else if (warnings != nullptr) {
-        warnings->push_back({0, true, "shape " + shapeNumberToken(s.number) + " does not decode (" +
-                                          issues.front().message + "); written byte by byte"});
+        warnings->push_back({0, true,
+                             "shape " + shapeNumberToken(s.number) + " does not decode (" +
+                                 issues.front().message + "); written byte by byte"});
       }
     }
     if (!decoded) {

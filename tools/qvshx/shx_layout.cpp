@@ -63,7 +63,8 @@ bool hasSignature(const std::vector<std::uint8_t>& file, const char* sig, std::s
 }
 
 // Splits one definition into name and bytes; false when it holds no NUL.
-bool splitDefinition(const std::vector<std::uint8_t>& file, std::size_t at, std::size_t len, Shape& s) {
+bool splitDefinition(const std::vector<std::uint8_t>& file, std::size_t at, std::size_t len,
+                     Shape& s) {
   const auto* begin = file.data() + at;
   const auto* nul = static_cast<const std::uint8_t*>(std::memchr(begin, 0, len));
   if (nul == nullptr) {

@@ -89,7 +89,9 @@ std::string escapeComment(std::string text) {
 // The point range of polyline k.
 std::pair<std::size_t, std::size_t> range(const Strokes& s, std::size_t k) {
   const std::size_t n = s.points.size();
-  const auto clampIndex = [n](int i) { return std::min(n, static_cast<std::size_t>(std::max(i, 0))); };
+  const auto clampIndex = [n](int i) {
+    return std::min(n, static_cast<std::size_t>(std::max(i, 0)));
+  };
   const std::size_t first = clampIndex(s.starts[k]);
   const std::size_t last = k + 1 < s.starts.size() ? clampIndex(s.starts[k + 1]) : n;
   return {first, std::max(first, last)};
@@ -113,10 +115,11 @@ std::string renderSvg(const Strokes& strokes, double height, bool yUp, const std
   const double pixels = 48.0 / height;  // text height of about 48 pixels
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num2(vw * pixels) + "\" height=\"" +
-         num2(vh * pixels) + "\" viewBox=\"" + num(vx) + " " + num(vy) + " " + num(vw) + " " + num(vh) + "\">\n";
+         num2(vh * pixels) + "\" viewBox=\"" + num(vx) + " " + num(vy) + " " + num(vw) + " " +
+         num(vh) + "\">\n";
   out += "<!-- " + escapeComment(comment) + " -->\n";
-  out += "<rect x=\"" + num(vx) + "\" y=\"" + num(vy) + "\" width=\"" + num(vw) + "\" height=\"" + num(vh) +
-         "\" fill=\"white\"/>\n";
+  out += "<rect x=\"" + num(vx) + "\" y=\"" + num(vy) + "\" width=\"" + num(vw) + "\" height=\"" +
+         num(vh) + "\" fill=\"white\"/>\n";
   out += "<g fill=\"none\" stroke=\"black\" stroke-width=\"" + num2(height / 12.0) +
          "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"" +
          (yUp ? std::string(" transform=\"scale(1,-1)\"") : std::string()) + ">\n";
@@ -138,8 +141,8 @@ std::string renderSvg(const Strokes& strokes, double height, bool yUp, const std
   return out;
 }
 
-std::string specimenSvg(const std::string& title, const std::vector<SpecimenCell>& cells, int columns,
-                        double height) {
+std::string specimenSvg(const std::string& title, const std::vector<SpecimenCell>& cells,
+                        int columns, double height) {
   Box ink;
   double maxAdvance = 0.0;
   for (const SpecimenCell& c : cells) {
@@ -164,11 +167,13 @@ std::string specimenSvg(const std::string& title, const std::vector<SpecimenCell
   const double total = titleH + static_cast<double>(std::max<std::size_t>(rows, 1)) * cellH;
 
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num2(width * 48.0 / height) + "\" height=\"" +
-         num2(total * 48.0 / height) + "\" viewBox=\"0 0 " + num2(width) + " " + num2(total) + "\">\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num2(width * 48.0 / height) +
+         "\" height=\"" + num2(total * 48.0 / height) + "\" viewBox=\"0 0 " + num2(width) + " " +
+         num2(total) + "\">\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  out += "<text x=\"" + num2(pad) + "\" y=\"" + num2(0.6 * height) + "\" font-family=\"sans-serif\" font-size=\"" +
-         num2(0.4 * height) + "\">" + escapeXml(title) + "</text>\n";
+  out += "<text x=\"" + num2(pad) + "\" y=\"" + num2(0.6 * height) +
+         "\" font-family=\"sans-serif\" font-size=\"" + num2(0.4 * height) + "\">" +
+         escapeXml(title) + "</text>\n";
   const std::string labelStyle = "font-family=\"monospace\" font-size=\"" + num2(0.22 * height) +
                                  "\" text-anchor=\"middle\" fill=\"#555\"";
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -178,26 +183,29 @@ std::string specimenSvg(const std::string& title, const std::vector<SpecimenCell
     // The glyph's origin: left of the common ink box, on the baseline below its top.
     const double ox = cx + pad - ink.x0;
     const double oy = cy + pad + ink.y1;
-    out += "<g>\n<rect x=\"" + num2(cx) + "\" y=\"" + num2(cy) + "\" width=\"" + num2(cellW) + "\" height=\"" +
-           num2(cellH) + "\" fill=\"none\" stroke=\"#ddd\" stroke-width=\"" + num2(0.01 * height) + "\"/>\n";
-    out += "<line x1=\"" + num2(ox) + "\" y1=\"" + num2(oy) + "\" x2=\"" + num2(ox + c.advance) + "\" y2=\"" +
-           num2(oy) + "\" stroke=\"#8bd\" stroke-width=\"" + num2(0.015 * height) + "\"/>\n";
+    out += "<g>\n<rect x=\"" + num2(cx) + "\" y=\"" + num2(cy) + "\" width=\"" + num2(cellW) +
+           "\" height=\"" + num2(cellH) + "\" fill=\"none\" stroke=\"#ddd\" stroke-width=\"" +
+           num2(0.01 * height) + "\"/>\n";
+    out += "<line x1=\"" + num2(ox) + "\" y1=\"" + num2(oy) + "\" x2=\"" + num2(ox + c.advance) +
+           "\" y2=\"" + num2(oy) + "\" stroke=\"#8bd\" stroke-width=\"" + num2(0.015 * height) +
+           "\"/>\n";
     std::string d;
     for (std::size_t k = 0; k < c.strokes.starts.size(); ++k) {
       const auto [first, last] = range(c.strokes, k);
       for (std::size_t p = first; p < last; ++p) {
-        d += (p == first ? "M" : " ") + num2(ox + c.strokes.points[p].x) + " " + num2(oy - c.strokes.points[p].y);
+        d += (p == first ? "M" : " ") + num2(ox + c.strokes.points[p].x) + " " +
+             num2(oy - c.strokes.points[p].y);
       }
       if (last - first == 1) {
         d += "l0 0";
       }
     }
     if (!d.empty()) {
-      out += "<path d=\"" + d + "\" fill=\"none\" stroke=\"black\" stroke-width=\"" + num2(height / 16.0) +
-             "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+      out += "<path d=\"" + d + "\" fill=\"none\" stroke=\"black\" stroke-width=\"" +
+             num2(height / 16.0) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
     }
-    out += "<text x=\"" + num2(cx + cellW / 2.0) + "\" y=\"" + num2(cy + cellH - 0.08 * height) + "\" " +
-           labelStyle + ">" + escapeXml(c.label) + "</text>\n</g>\n";
+    out += "<text x=\"" + num2(cx + cellW / 2.0) + "\" y=\"" + num2(cy + cellH - 0.08 * height) +
+           "\" " + labelStyle + ">" + escapeXml(c.label) + "</text>\n</g>\n";
   }
   out += "</svg>\n";
   return out;

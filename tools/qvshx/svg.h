@@ -31,8 +31,8 @@ struct SpecimenCell {
 
 // Every cell in a grid of `columns` columns: a frame, the baseline drawn as far as the
 // advance, the glyph, and its label. `height` is the height the glyphs were drawn at.
-std::string specimenSvg(const std::string& title, const std::vector<SpecimenCell>& cells, int columns,
-                        double height);
+std::string specimenSvg(const std::string& title, const std::vector<SpecimenCell>& cells,
+                        int columns, double height);
 
 }  // namespace qvshx
 
