@@ -149,8 +149,10 @@ inline bool QvGeBox::IsBoxNull(const QvGeTol& tol) const noexcept {
 
 inline bool QvGeBox::FpInBox(double x, double y, double z, const QvGeTol& tol) const noexcept {
   const double e = tol.equalPoint();
-  return minX - e <= x && x <= maxX + e && minY - e <= y && y <= maxY + e && minZ - e <= z &&
-         z <= maxZ + e;
+  // All six comparisons, joined without short cuts: which of them fails depends on the
+  // point, and a branch per comparison would be mispredicted half the time.
+  return (minX - e <= x) & (x <= maxX + e) & (minY - e <= y) & (y <= maxY + e) & (minZ - e <= z) &
+         (z <= maxZ + e);
 }
 
 inline bool QvGeBox::FpInBox(const QvGePoint& p, const QvGeTol& tol) const noexcept {
@@ -189,6 +191,76 @@ inline void QvGeBox::Inflect(double dx, double dy, double dz) noexcept {
   maxY += dy;
   minZ -= dz;
   maxZ += dz;
+}
+
+// --- Intersection and union, defined here for hosts' loops ---------------------------------
+// Both work on the x and y axes as two lanes and on z alone, and choose between results
+// with selects rather than branches. Every minimum and maximum is written as the
+// comparison it stands for (a < b ? a : b and the like), so signed zeros and NaNs come out
+// as from the plain per-axis code.
+
+inline QvGeBox QvGeBox::IntersectBox(const QvGeBox& other, const QvGeTol& /*tol*/) const noexcept {
+  using namespace rezarizede::detail;
+  // Per axis: each box's pair ordered (a1 < a2 ? a1 : a2 and a1 < a2 ? a2 : a1), then the
+  // overlap [max of the lows, min of the highs], which must not be empty.
+  const Double2 a1 = make2(minX, minY);
+  const Double2 a2 = make2(maxX, maxY);
+  const Double2 b1 = make2(other.minX, other.minY);
+  const Double2 b2 = make2(other.maxX, other.maxY);
+  const Double2 low = max2(min2(b1, b2), min2(a1, a2));
+  const Double2 high = min2(max2(a2, a1), max2(b2, b1));
+  const double aLowZ = minZ < maxZ ? minZ : maxZ;
+  const double aHighZ = minZ < maxZ ? maxZ : minZ;
+  const double bLowZ = other.minZ < other.maxZ ? other.minZ : other.maxZ;
+  const double bHighZ = other.minZ < other.maxZ ? other.maxZ : other.minZ;
+  const double lowZ = aLowZ < bLowZ ? bLowZ : aLowZ;
+  const double highZ = aHighZ < bHighZ ? aHighZ : bHighZ;
+  // 1.0 where an axis overlaps, 0.0 where not; their minimum says whether all do. Kept as
+  // numbers and selected by mask: whether boxes overlap is up to the data.
+  const Double2 one = splat2(1.0);
+  const Double2 zero = splat2(0.0);
+  const Double2 xy = select2(lessEqual2(low, high), one, zero);
+  const Double2 all = min2(min2(xy, swap2(xy)), splat2(static_cast<double>(lowZ <= highZ)));
+  const Mask2 keep = equal2(all, one);
+  // The result box orders its corners again, which matters for zeros of both signs.
+  const Double2 z = make2(lowZ, highZ);
+  const Double2 lo = select2(keep, min2(low, high), zero);
+  const Double2 hi = select2(keep, max2(high, low), zero);
+  const Double2 zlo = select2(keep, min2(z, swap2(z)), zero);
+  const Double2 zhi = select2(keep, max2(swap2(z), z), zero);
+  QvGeBox r;
+  r.minX = lane0(lo);
+  r.minY = lane1(lo);
+  r.minZ = lane0(zlo);
+  r.maxX = lane0(hi);
+  r.maxY = lane1(hi);
+  r.maxZ = lane0(zhi);
+  return r;
+}
+
+inline bool QvGeBox::IntersectWith(QvGeBox& other, const QvGeTol& tol) const noexcept {
+  other = IntersectBox(other, tol);
+  return other.IsBoxNull(tol);
+}
+
+inline QvGeBox QvGeBox::UnionBox(const QvGeBox& other) const noexcept {
+  using namespace rezarizede::detail;
+  // m: minX < other.minX ? minX : other.minX; M: maxX < other.maxX ? other.maxX : maxX;
+  // then the result orders each axis again.
+  const Double2 m = min2(make2(minX, minY), make2(other.minX, other.minY));
+  const Double2 big = max2(make2(other.maxX, other.maxY), make2(maxX, maxY));
+  const double mz = minZ < other.minZ ? minZ : other.minZ;
+  const double bz = maxZ < other.maxZ ? other.maxZ : maxZ;
+  const Double2 lo = min2(m, big);
+  const Double2 hi = max2(big, m);
+  QvGeBox r;
+  r.minX = lane0(lo);
+  r.minY = lane1(lo);
+  r.minZ = mz < bz ? mz : bz;
+  r.maxX = lane0(hi);
+  r.maxY = lane1(hi);
+  r.maxZ = mz < bz ? bz : mz;
+  return r;
 }
 
 #endif  // REZARIZEDE_BOX_H

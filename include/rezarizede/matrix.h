@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "rezarizede/context.h"
+#include "rezarizede/detail/double2.h"
 #include "rezarizede/export.h"
 #include "rezarizede/point.h"
 #include "rezarizede/vector.h"
@@ -38,6 +39,17 @@ constexpr double sumOfProducts(double a0, double b0, double a1, double b1, doubl
 
 constexpr double sumOfProducts(double a0, double b0, double a1, double b1, double a2, double b2,
                                double a3, double b3) noexcept {
+  return sumOfProducts(a0, b0, a1, b1, a2, b2) + a3 * b3;
+}
+
+// The same sums on two lanes at once, in the same order.
+inline Double2 sumOfProducts(Double2 a0, Double2 b0, Double2 a1, Double2 b1, Double2 a2,
+                             Double2 b2) noexcept {
+  return ((splat2(0.0) + a0 * b0) + a1 * b1) + a2 * b2;
+}
+
+inline Double2 sumOfProducts(Double2 a0, Double2 b0, Double2 a1, Double2 b1, Double2 a2, Double2 b2,
+                             Double2 a3, Double2 b3) noexcept {
   return sumOfProducts(a0, b0, a1, b1, a2, b2) + a3 * b3;
 }
 
@@ -218,6 +230,24 @@ class REZARIZEDE_API QvGeMatrix {
  private:
   // QvGeVector::rotateTo builds its result through the protected constructor.
   friend class QvGeVector;
+  // QvGeQuaternion::ToMatrix writes its result row by row through the next constructor.
+  friend class QvGeQuaternion;
+
+  // Rows 0 to 3, each as its two pairs of lanes (elements 0, 1 and 2, 3).
+  QvGeMatrix(rezarizede::detail::Double2 r0l, rezarizede::detail::Double2 r0h,
+             rezarizede::detail::Double2 r1l, rezarizede::detail::Double2 r1h,
+             rezarizede::detail::Double2 r2l, rezarizede::detail::Double2 r2h,
+             rezarizede::detail::Double2 r3l, rezarizede::detail::Double2 r3h) noexcept {
+    using rezarizede::detail::store2;
+    store2(e_, r0l);
+    store2(e_ + 2, r0h);
+    store2(e_ + 4, r1l);
+    store2(e_ + 6, r1h);
+    store2(e_ + 8, r2l);
+    store2(e_ + 10, r2h);
+    store2(e_ + 12, r3l);
+    store2(e_ + 14, r3h);
+  }
 
   double e_[16];
 };
@@ -265,6 +295,34 @@ inline QvGeVector QvGeMatrix::getOrigData() const noexcept { return getRotData(3
 
 inline QvGeVector QvGeMatrix::translation() const noexcept { return getRotData(3); }
 
+// The one matrix product: every other product of two matrices calls it. Each result row
+// is computed on two pairs of lanes, row i of a times the rows of b, summed from 0.0 in
+// the order k = 0, 1, 2, 3. All of b is read before anything is stored, and row i of a
+// just before row i of the result is stored over it, so a or b may be *this.
+inline QvGeMatrix& QvGeMatrix::setToProduct(const QvGeMatrix& a, const QvGeMatrix& b) noexcept {
+  using rezarizede::detail::Double2;
+  using rezarizede::detail::load2;
+  using rezarizede::detail::splat2;
+  using rezarizede::detail::store2;
+  using rezarizede::detail::sumOfProducts;
+  const double* y = b.e_;
+  const Double2 b0l = load2(y), b0h = load2(y + 2), b1l = load2(y + 4), b1h = load2(y + 6);
+  const Double2 b2l = load2(y + 8), b2h = load2(y + 10), b3l = load2(y + 12), b3h = load2(y + 14);
+  const auto row = [&](unsigned int i) {
+    const double* x = a.e_ + 4 * i;
+    const Double2 x0 = splat2(x[0]), x1 = splat2(x[1]), x2 = splat2(x[2]), x3 = splat2(x[3]);
+    const Double2 lo = sumOfProducts(x0, b0l, x1, b1l, x2, b2l, x3, b3l);
+    const Double2 hi = sumOfProducts(x0, b0h, x1, b1h, x2, b2h, x3, b3h);
+    store2(e_ + 4 * i, lo);
+    store2(e_ + 4 * i + 2, hi);
+  };
+  row(0);
+  row(1);
+  row(2);
+  row(3);
+  return *this;
+}
+
 inline QvGeMatrix QvGeMatrix::operator*(const QvGeMatrix& m) const noexcept {
   QvGeMatrix r;
   r.setToProduct(*this, m);
@@ -304,22 +362,36 @@ inline bool QvGeMatrix::operator!=(const QvGeMatrix& m) const noexcept {
 }
 
 // --- Products with vectors and points -----------------------------------------------------
-// Only the upper-left 3x3 block acts on a vector; the translation never does.
+// Only the upper-left 3x3 block acts on a vector; the translation never does. Each result
+// component is the sum over k of its row (or column) times the vector, from 0.0 in the
+// order k = 0, 1, 2(, 3). The x and y components are computed together on two lanes, z on
+// its own; a term that multiplies by an implicit 1.0 is added as it is (x * 1.0 == x).
+
+namespace rezarizede {
+namespace detail {
+
+// The lanes of a column-form product m * p: (m(0,k), m(1,k)) for one k.
+inline Double2 rows01(const double* e, unsigned int k) noexcept { return make2(e[k], e[4 + k]); }
+
+}  // namespace detail
+}  // namespace rezarizede
 
 // m * v: component i = m(i,0) v.x + m(i,1) v.y + m(i,2) v.z. Independent of the form.
 inline QvGeVector operator*(const QvGeMatrix& m, const QvGeVector& v) noexcept {
-  using rezarizede::detail::sumOfProducts;
-  return QvGeVector(sumOfProducts(m(0, 0), v.x, m(0, 1), v.y, m(0, 2), v.z),
-                    sumOfProducts(m(1, 0), v.x, m(1, 1), v.y, m(1, 2), v.z),
-                    sumOfProducts(m(2, 0), v.x, m(2, 1), v.y, m(2, 2), v.z));
+  using namespace rezarizede::detail;
+  const double* e = m;
+  const Double2 xy = sumOfProducts(rows01(e, 0), splat2(v.x), rows01(e, 1), splat2(v.y),
+                                   rows01(e, 2), splat2(v.z));
+  return QvGeVector(lane0(xy), lane1(xy), sumOfProducts(e[8], v.x, e[9], v.y, e[10], v.z));
 }
 
 // v * m: component j = v.x m(0,j) + v.y m(1,j) + v.z m(2,j). Independent of the form.
 inline QvGeVector operator*(const QvGeVector& v, const QvGeMatrix& m) noexcept {
-  using rezarizede::detail::sumOfProducts;
-  return QvGeVector(sumOfProducts(v.x, m(0, 0), v.y, m(1, 0), v.z, m(2, 0)),
-                    sumOfProducts(v.x, m(0, 1), v.y, m(1, 1), v.z, m(2, 1)),
-                    sumOfProducts(v.x, m(0, 2), v.y, m(1, 2), v.z, m(2, 2)));
+  using namespace rezarizede::detail;
+  const double* e = m;
+  const Double2 xy =
+      sumOfProducts(splat2(v.x), load2(e), splat2(v.y), load2(e + 4), splat2(v.z), load2(e + 8));
+  return QvGeVector(lane0(xy), lane1(xy), sumOfProducts(v.x, e[2], v.y, e[6], v.z, e[10]));
 }
 
 // The column product m * (p.x, p.y, p.z, p.w), all four members (w receives row 3),
@@ -355,34 +427,40 @@ inline QvGeVector& QvGeVector::transformBy(const QvGeMatrix& m) noexcept {
 }
 
 inline QvGePoint& QvGePoint::setToProduct(const QvGeMatrix& m, const QvGePoint& p) noexcept {
-  using rezarizede::detail::sumOfProducts;
+  using namespace rezarizede::detail;
+  const double* e = m;
   const double px = p.x;
   const double py = p.y;
   const double pz = p.z;
   const double pw = p.w;
-  if (rezarizede::detail::columnForm()) {
-    return set(sumOfProducts(m(0, 0), px, m(0, 1), py, m(0, 2), pz, m(0, 3), pw),
-               sumOfProducts(m(1, 0), px, m(1, 1), py, m(1, 2), pz, m(1, 3), pw),
-               sumOfProducts(m(2, 0), px, m(2, 1), py, m(2, 2), pz, m(2, 3), pw));
+  if (columnForm()) {
+    const Double2 xy = sumOfProducts(rows01(e, 0), splat2(px), rows01(e, 1), splat2(py),
+                                     rows01(e, 2), splat2(pz), rows01(e, 3), splat2(pw));
+    return set(lane0(xy), lane1(xy), sumOfProducts(e[8], px, e[9], py, e[10], pz, e[11], pw));
   }
-  return set(sumOfProducts(px, m(0, 0), py, m(1, 0), pz, m(2, 0), pw, m(3, 0)),
-             sumOfProducts(px, m(0, 1), py, m(1, 1), pz, m(2, 1), pw, m(3, 1)),
-             sumOfProducts(px, m(0, 2), py, m(1, 2), pz, m(2, 2), pw, m(3, 2)));
+  const Double2 xy = sumOfProducts(splat2(px), load2(e), splat2(py), load2(e + 4), splat2(pz),
+                                   load2(e + 8), splat2(pw), load2(e + 12));
+  return set(lane0(xy), lane1(xy), sumOfProducts(px, e[2], py, e[6], pz, e[10], pw, e[14]));
 }
 
+// As setToProduct with w taken as 1.0: the last term of each sum is m's translation
+// element itself.
 inline QvGePoint& QvGePoint::transformBy(const QvGeMatrix& m) noexcept {
-  using rezarizede::detail::sumOfProducts;
+  using namespace rezarizede::detail;
+  const double* e = m;
   const double px = x;
   const double py = y;
   const double pz = z;
-  if (rezarizede::detail::columnForm()) {
-    return set(sumOfProducts(m(0, 0), px, m(0, 1), py, m(0, 2), pz, m(0, 3), 1.0),
-               sumOfProducts(m(1, 0), px, m(1, 1), py, m(1, 2), pz, m(1, 3), 1.0),
-               sumOfProducts(m(2, 0), px, m(2, 1), py, m(2, 2), pz, m(2, 3), 1.0));
+  if (columnForm()) {
+    const Double2 xy = sumOfProducts(rows01(e, 0), splat2(px), rows01(e, 1), splat2(py),
+                                     rows01(e, 2), splat2(pz)) +
+                       rows01(e, 3);
+    return set(lane0(xy), lane1(xy), sumOfProducts(e[8], px, e[9], py, e[10], pz) + e[11]);
   }
-  return set(sumOfProducts(px, m(0, 0), py, m(1, 0), pz, m(2, 0), 1.0, m(3, 0)),
-             sumOfProducts(px, m(0, 1), py, m(1, 1), pz, m(2, 1), 1.0, m(3, 1)),
-             sumOfProducts(px, m(0, 2), py, m(1, 2), pz, m(2, 2), 1.0, m(3, 2)));
+  const Double2 xy =
+      sumOfProducts(splat2(px), load2(e), splat2(py), load2(e + 4), splat2(pz), load2(e + 8)) +
+      load2(e + 12);
+  return set(lane0(xy), lane1(xy), sumOfProducts(px, e[2], py, e[6], pz, e[10]) + e[14]);
 }
 
 #endif  // REZARIZEDE_MATRIX_H

@@ -2,6 +2,7 @@
 #ifndef REZARIZEDE_PLANE_H
 #define REZARIZEDE_PLANE_H
 
+#include <cmath>
 #include <type_traits>
 
 #include "rezarizede/context.h"
@@ -140,6 +141,27 @@ inline void QvGePlane::get(QvGePoint& origin, QvGeVector& u, QvGeVector& v) cons
 inline void QvGePlane::getCoordSystem(QvGePoint& origin, QvGeVector& u,
                                       QvGeVector& v) const noexcept {
   get(origin, u, v);
+}
+
+// Called once per line and plane in hosts' loops, so defined here: with n = U x V and
+// d = -(n . origin), k = n . (second - base); false when |k| < tol.equalPoint(), else
+// result = base + t (second - base) with t = -(n . base + d) / k.
+inline bool QvGePlane::intersectWith(const QvGeLine& line, QvGePoint& result,
+                                     const QvGeTol& tol) const noexcept {
+  const QvGeVector n = u_.crossProduct(v_);
+  const double d = -n.dotProduct(origin_);
+  const QvGeVector base = line.basePoint().asVector();
+  const QvGeVector dir = line.secondPoint() - line.basePoint();
+  // Unnormalised on purpose: the test scales with |n| and with the line's length.
+  const double k = n.dotProduct(dir);
+  if (std::fabs(k) < tol.equalPoint()) {
+    return false;
+  }
+  const double t = -(n.dotProduct(base) + d) / k;
+  result.x = base.x + t * dir.x;
+  result.y = base.y + t * dir.y;
+  result.z = base.z + t * dir.z;
+  return true;
 }
 
 #endif  // REZARIZEDE_PLANE_H

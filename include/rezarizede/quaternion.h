@@ -65,6 +65,33 @@ class REZARIZEDE_API QvGeQuaternion {
 static_assert(std::is_standard_layout<QvGeQuaternion>::value, "QvGeQuaternion is a plain record");
 static_assert(sizeof(QvGeQuaternion) == 4 * sizeof(double), "QvGeQuaternion is four doubles");
 
+inline QvGeMatrix QvGeQuaternion::ToMatrix() const noexcept {
+  // R in the column-form sense (element (i, j) maps axis j to axis i); every product of
+  // two components is taken with the doubled first factor, (2a) b, as 2ab reads.
+  const double tx = 2.0 * x;
+  const double ty = 2.0 * y;
+  const double tz = 2.0 * z;
+  const double tw = 2.0 * w;
+  const double r00 = (1.0 - ty * y) - tz * z;
+  const double r01 = tx * y - tw * z;
+  const double r02 = tx * z + tw * y;
+  const double r10 = tx * y + tw * z;
+  const double r11 = (1.0 - tx * x) - tz * z;
+  const double r12 = ty * z - tw * x;
+  const double r20 = tx * z - tw * y;
+  const double r21 = ty * z + tw * x;
+  const double r22 = (1.0 - tx * x) - ty * y;
+  // Built as eight pairs of lanes, rows 0 to 3: the rotation block, zero translation and
+  // the last row and column (0, 0, 0, 1) of the identity.
+  using rezarizede::detail::make2;
+  if (rezarizede::detail::columnForm()) {
+    return QvGeMatrix(make2(r00, r01), make2(r02, 0.0), make2(r10, r11), make2(r12, 0.0),
+                      make2(r20, r21), make2(r22, 0.0), make2(0.0, 0.0), make2(0.0, 1.0));
+  }
+  return QvGeMatrix(make2(r00, r10), make2(r20, 0.0), make2(r01, r11), make2(r21, 0.0),
+                    make2(r02, r12), make2(r22, 0.0), make2(0.0, 0.0), make2(0.0, 1.0));
+}
+
 // a.x b.x + a.w b.w + a.y b.y + a.z b.z, summed in that order.
 REZARIZEDE_API double dotProduct(const QvGeQuaternion& a, const QvGeQuaternion& b) noexcept;
 

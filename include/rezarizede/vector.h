@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "rezarizede/context.h"
+#include "rezarizede/detail/double2.h"
 #include "rezarizede/export.h"
 
 class QvGeMatrix;
@@ -214,11 +215,14 @@ inline double QvGeVector::lengthSqrd() const noexcept { return x * x + y * y + z
 inline double QvGeVector::length() const noexcept { return std::sqrt(lengthSqrd()); }
 
 inline QvGeVector QvGeVector::normal(const QvGeTol& tol) const noexcept {
+  using namespace rezarizede::detail;
   const double len = length();
   if (len < tol.equalPoint()) {
     return QvGeVector();
   }
-  return QvGeVector(x / len, y / len, z / len);
+  // x / len and y / len as one two-lane division: the same three quotients.
+  const Double2 xy = make2(x, y) / splat2(len);
+  return QvGeVector(lane0(xy), lane1(xy), z / len);
 }
 
 inline QvGeVector& QvGeVector::normalize(const QvGeTol& tol) noexcept {

@@ -22,20 +22,6 @@ void cornersOf(const QvGeBox& box, QvGePoint (&corners)[8]) noexcept {
   }
 }
 
-// Overlap of the closed intervals spanned by (a1, a2) and by (b1, b2), each pair in either
-// order: [max of the lows, min of the highs] when not empty. Intervals that share an end
-// point overlap in that point; NaN overlaps nothing.
-bool overlapIntervals(double a1, double a2, double b1, double b2, double& low,
-                      double& high) noexcept {
-  const double aLow = a1 < a2 ? a1 : a2;
-  const double aHigh = a1 < a2 ? a2 : a1;
-  const double bLow = b1 < b2 ? b1 : b2;
-  const double bHigh = b1 < b2 ? b2 : b1;
-  low = aLow < bLow ? bLow : aLow;
-  high = aHigh < bHigh ? aHigh : bHigh;
-  return low <= high;
-}
-
 // The four corners of each face, in BoxFace order; the first three fix the normal.
 constexpr int kFaceCorners[6][4] = {{0, 3, 7, 4}, {0, 1, 5, 4}, {0, 1, 2, 3},
                                     {1, 2, 6, 5}, {3, 2, 6, 7}, {4, 5, 6, 7}};
@@ -66,27 +52,6 @@ bool QvGeBox::GetFacePlane(const BoxFace& face, QvGePlane& plane) const {
   normal.normalize(QvGeContext::gTol);
   plane = QvGePlane(centre, normal);
   return true;
-}
-
-QvGeBox QvGeBox::IntersectBox(const QvGeBox& other, const QvGeTol& /*tol*/) const noexcept {
-  double x0, x1, y0, y1, z0, z1;
-  if (overlapIntervals(minX, maxX, other.minX, other.maxX, x0, x1) &&
-      overlapIntervals(minY, maxY, other.minY, other.maxY, y0, y1) &&
-      overlapIntervals(minZ, maxZ, other.minZ, other.maxZ, z0, z1)) {
-    return QvGeBox(x0, y0, z0, x1, y1, z1);
-  }
-  return kNullBox;
-}
-
-bool QvGeBox::IntersectWith(QvGeBox& other, const QvGeTol& tol) const noexcept {
-  other = IntersectBox(other, tol);
-  return other.IsBoxNull(tol);
-}
-
-QvGeBox QvGeBox::UnionBox(const QvGeBox& other) const noexcept {
-  return QvGeBox(minX < other.minX ? minX : other.minX, minY < other.minY ? minY : other.minY,
-                 minZ < other.minZ ? minZ : other.minZ, maxX < other.maxX ? other.maxX : maxX,
-                 maxY < other.maxY ? other.maxY : maxY, maxZ < other.maxZ ? other.maxZ : maxZ);
 }
 
 bool QvGeBox::Contains(const QvGeBox& other, const QvGeTol& tol) const noexcept {

@@ -68,23 +68,6 @@ double QvGePlane::signedDistanceTo(const QvGePoint& p) const noexcept {
   return unit.dotProduct(QvGeVector(p.x - origin_.x, p.y - origin_.y, p.z - origin_.z));
 }
 
-bool QvGePlane::intersectWith(const QvGeLine& line, QvGePoint& result,
-                              const QvGeTol& tol) const noexcept {
-  const QvGeVector n = u_.crossProduct(v_);
-  const double d = -n.dotProduct(origin_);
-  const QvGeVector base = line.basePoint().asVector();
-  const QvGeVector dir = line.secondPoint() - line.basePoint();
-  // Unnormalised on purpose: the test scales with |n| and with the line's length.
-  if (std::fabs(n.dotProduct(dir)) < tol.equalPoint()) {
-    return false;
-  }
-  const QvGeVector hit = pointAlongToPlane(n, d, base, dir);
-  result.x = hit.x;
-  result.y = hit.y;
-  result.z = hit.z;
-  return true;
-}
-
 bool QvGePlane::intersectWith(const QvGePlane& other, QvGeLine& result,
                               const QvGeTol& tol) const noexcept {
   const QvGeVector na = u_.crossProduct(v_);

@@ -138,27 +138,6 @@ QvGeVector QvGeQuaternion::getRotationAxis() const noexcept {
   return QvGeVector::kXAxis;
 }
 
-QvGeMatrix QvGeQuaternion::ToMatrix() const noexcept {
-  // R in the column-form sense: element (i, j) maps axis j to axis i.
-  const double r[3][3] = {
-      {(1.0 - 2.0 * y * y) - 2.0 * z * z, 2.0 * x * y - 2.0 * w * z, 2.0 * x * z + 2.0 * w * y},
-      {2.0 * x * y + 2.0 * w * z, (1.0 - 2.0 * x * x) - 2.0 * z * z, 2.0 * y * z - 2.0 * w * x},
-      {2.0 * x * z - 2.0 * w * y, 2.0 * y * z + 2.0 * w * x, (1.0 - 2.0 * x * x) - 2.0 * y * y},
-  };
-  QvGeMatrix m = QvGeMatrix::kIdentity;
-  const bool byColumns = columnForm();
-  for (unsigned int i = 0; i < 3; ++i) {
-    for (unsigned int j = 0; j < 3; ++j) {
-      if (byColumns) {
-        m(i, j) = r[i][j];
-      } else {
-        m(j, i) = r[i][j];
-      }
-    }
-  }
-  return m;
-}
-
 double dotProduct(const QvGeQuaternion& a, const QvGeQuaternion& b) noexcept {
   return a.x * b.x + a.w * b.w + a.y * b.y + a.z * b.z;
 }

@@ -1,0 +1,145 @@
+// Box intersection, union and point containment give bit for bit the results of their
+// plain per-axis code. The library works on two axes at a time and selects instead of
+// branching; the reference below is the straightforward version, and the boxes include
+// swapped corners, touching faces, zeros of both signs, infinities and NaNs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "rezarizede/box.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Equal bits, except that any NaN equals any NaN.
+bool sameBits(double x, double y) {
+  if (std::isnan(x) || std::isnan(y)) {
+    return std::isnan(x) && std::isnan(y);
+  }
+  std::uint64_t a;
+  std::uint64_t b;
+  std::memcpy(&a, &x, sizeof a);
+  std::memcpy(&b, &y, sizeof b);
+  return a == b;
+}
+
+::testing::AssertionResult sameBox(const QvGeBox& got, const double (&want)[6]) {
+  const double have[6] = {got.minX, got.minY, got.minZ, got.maxX, got.maxY, got.maxZ};
+  for (int k = 0; k < 6; ++k) {
+    if (!sameBits(have[k], want[k])) {
+      return ::testing::AssertionFailure()
+             << "coordinate " << k << ": " << have[k] << " vs " << want[k];
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Each coordinate one of a few values, so that pairs touch, coincide and swap often.
+class BoxSource {
+ public:
+  explicit BoxSource(std::uint32_t seed) : rng_(seed) {}
+  double next() {
+    static const double kValues[] = {-2.0, -1.0, -0.0, 0.0, 0.5, 1.0, 2.0, kInf, -kInf, kNaN};
+    const int limit = special_ ? 9 : 6;
+    return kValues[std::uniform_int_distribution<int>(0, limit)(rng_)];
+  }
+  // Coordinates stored as they come: some axes hold min above max, as after Inflect.
+  QvGeBox box() {
+    special_ = std::uniform_int_distribution<int>(0, 3)(rng_) == 0;
+    QvGeBox b;
+    b.minX = next();
+    b.minY = next();
+    b.minZ = next();
+    b.maxX = next();
+    b.maxY = next();
+    b.maxZ = next();
+    return b;
+  }
+
+ private:
+  std::mt19937 rng_;
+  bool special_ = false;
+};
+
+// [max of the lows, min of the highs] of the two ordered pairs, when not empty.
+bool referenceOverlap(double a1, double a2, double b1, double b2, double& low, double& high) {
+  const double aLow = a1 < a2 ? a1 : a2;
+  const double aHigh = a1 < a2 ? a2 : a1;
+  const double bLow = b1 < b2 ? b1 : b2;
+  const double bHigh = b1 < b2 ? b2 : b1;
+  low = aLow < bLow ? bLow : aLow;
+  high = aHigh < bHigh ? aHigh : bHigh;
+  return low <= high;
+}
+
+// What QvGeBox(x1, y1, z1, x2, y2, z2) stores: each axis ordered.
+void referenceOrdered(double x1, double y1, double z1, double x2, double y2, double z2,
+                      double (&out)[6]) {
+  out[0] = x1 < x2 ? x1 : x2;
+  out[1] = y1 < y2 ? y1 : y2;
+  out[2] = z1 < z2 ? z1 : z2;
+  out[3] = x1 < x2 ? x2 : x1;
+  out[4] = y1 < y2 ? y2 : y1;
+  out[5] = z1 < z2 ? z2 : z1;
+}
+
+constexpr int kTrials = 100000;
+
+TEST(BoxEvaluationOrder, IntersectionMatchesPerAxisCode) {
+  BoxSource src(31);
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const QvGeBox a = src.box();
+    const QvGeBox b = src.box();
+    double x0, x1, y0, y1, z0, z1;
+    double want[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    if (referenceOverlap(a.minX, a.maxX, b.minX, b.maxX, x0, x1) &&
+        referenceOverlap(a.minY, a.maxY, b.minY, b.maxY, y0, y1) &&
+        referenceOverlap(a.minZ, a.maxZ, b.minZ, b.maxZ, z0, z1)) {
+      referenceOrdered(x0, y0, z0, x1, y1, z1, want);
+    }
+    ASSERT_TRUE(sameBox(a.IntersectBox(b, QvGeContext::gTol), want)) << "trial " << trial;
+    QvGeBox c;
+    c = b;  // assigned: a copy construction would order the corners
+    const bool none = a.IntersectWith(c, QvGeContext::gTol);
+    ASSERT_TRUE(sameBox(c, want)) << "trial " << trial;
+    ASSERT_EQ(none, c.IsBoxNull(QvGeContext::gTol));
+  }
+}
+
+TEST(BoxEvaluationOrder, UnionMatchesPerAxisCode) {
+  BoxSource src(32);
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const QvGeBox a = src.box();
+    const QvGeBox b = src.box();
+    double want[6];
+    referenceOrdered(a.minX < b.minX ? a.minX : b.minX, a.minY < b.minY ? a.minY : b.minY,
+                     a.minZ < b.minZ ? a.minZ : b.minZ, a.maxX < b.maxX ? b.maxX : a.maxX,
+                     a.maxY < b.maxY ? b.maxY : a.maxY, a.maxZ < b.maxZ ? b.maxZ : a.maxZ, want);
+    ASSERT_TRUE(sameBox(a.UnionBox(b), want)) << "trial " << trial;
+  }
+}
+
+TEST(BoxEvaluationOrder, ContainmentMatchesPerAxisCode) {
+  BoxSource src(33);
+  QvGeTol tol;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const QvGeBox a = src.box();
+    const double x = src.next();
+    const double y = src.next();
+    const double z = src.next();
+    tol.setEqualPoint(trial % 2 == 0 ? 1e-10 : 0.5);
+    const double e = tol.equalPoint();
+    const bool want = a.minX - e <= x && x <= a.maxX + e && a.minY - e <= y && y <= a.maxY + e &&
+                      a.minZ - e <= z && z <= a.maxZ + e;
+    ASSERT_EQ(a.FpInBox(x, y, z, tol), want) << "trial " << trial;
+    ASSERT_EQ(a.FpInBox(QvGePoint(x, y, z), tol), want) << "trial " << trial;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// The matrix products, the point and vector transforms and the inversion give bit for bit
+// the results of their plain evaluation orders: each is checked against a reference
+// written as literal loops in that order, on random matrices that include ties, zeros of
+// both signs, infinities, NaNs, subnormals and huge values. The library computes these on
+// pairs of lanes and chooses pivots without branches; nothing may change a result.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "rezarizede/matrix.h"
+#include "support/global_state.h"
+
+namespace {
+
+using testsupport::GlobalStateGuard;
+
+constexpr QvMatrixForm kBothForms[] = {kColumnVectors, kRowVectors};
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Equal bits, except that any NaN equals any NaN: NaN payloads are not part of a result.
+bool sameBits(double x, double y) {
+  if (std::isnan(x) || std::isnan(y)) {
+    return std::isnan(x) && std::isnan(y);
+  }
+  std::uint64_t a;
+  std::uint64_t b;
+  std::memcpy(&a, &x, sizeof a);
+  std::memcpy(&b, &y, sizeof b);
+  return a == b;
+}
+
+std::string show(const double* v, unsigned int n) {
+  std::ostringstream s;
+  s.precision(17);
+  for (unsigned int k = 0; k < n; ++k) {
+    s << (k == 0 ? "" : k % 4 == 0 ? "\n" : ", ") << v[k];
+  }
+  return s.str();
+}
+
+::testing::AssertionResult sameMatrix(const double* got, const double* want) {
+  for (unsigned int k = 0; k < 16; ++k) {
+    if (!sameBits(got[k], want[k])) {
+      return ::testing::AssertionFailure() << "element " << k << "\n"
+                                           << show(got, 16) << "\nexpected\n"
+                                           << show(want, 16);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Random elements of several kinds, chosen per matrix: plain values, small integers (ties
+// of magnitude and exact zeros everywhere), and a mix with special values.
+class ElementSource {
+ public:
+  explicit ElementSource(std::uint32_t seed) : rng_(seed) {}
+
+  void newKind() { kind_ = std::uniform_int_distribution<int>(0, 3)(rng_); }
+
+  double next() {
+    switch (kind_) {
+      case 0:
+        return std::uniform_real_distribution<double>(-10.0, 10.0)(rng_);
+      case 1:
+        return static_cast<double>(std::uniform_int_distribution<int>(-2, 2)(rng_));
+      case 2: {
+        // Mostly plain, now and then a zero of either sign or a repeated magnitude.
+        const int pick = std::uniform_int_distribution<int>(0, 9)(rng_);
+        if (pick == 0) {
+          return 0.0;
+        }
+        if (pick == 1) {
+          return -0.0;
+        }
+        if (pick == 2) {
+          return -3.0;
+        }
+        if (pick == 3) {
+          return 3.0;
+        }
+        return std::uniform_real_distribution<double>(-5.0, 5.0)(rng_);
+      }
+      default: {
+        static const double kSpecial[] = {0.0,     -0.0,  1.0,    -1.0, kInf,  -kInf,  kNaN, 1e-310,
+                                          -1e-310, 1e300, -1e300, 2.5,  -7.25, 1e-160, 3.0,  -3.0};
+        return kSpecial[std::uniform_int_distribution<int>(0, 15)(rng_)];
+      }
+    }
+  }
+
+  QvGeMatrix matrix() {
+    newKind();
+    QvGeMatrix m;
+    for (unsigned int i = 0; i < 4; ++i) {
+      for (unsigned int j = 0; j < 4; ++j) {
+        m(i, j) = next();
+      }
+    }
+    return m;
+  }
+
+ private:
+  std::mt19937 rng_;
+  int kind_ = 0;
+};
+
+// P(i, j) = sum over k of A(i, k) B(k, j), from 0.0, k ascending.
+void referenceProduct(const QvGeMatrix& a, const QvGeMatrix& b, double out[16]) {
+  for (unsigned int i = 0; i < 4; ++i) {
+    for (unsigned int j = 0; j < 4; ++j) {
+      double s = 0.0;
+      for (unsigned int k = 0; k < 4; ++k) {
+        s = s + a(i, k) * b(k, j);
+      }
+      out[4 * i + j] = s;
+    }
+  }
+}
+
+// Gauss-Jordan elimination with full pivoting, step by step as the matrix documents it.
+void referenceInverse(const QvGeMatrix& m, double out[16]) {
+  double a[4][4];
+  for (unsigned int i = 0; i < 4; ++i) {
+    for (unsigned int j = 0; j < 4; ++j) {
+      a[i][j] = m(i, j);
+    }
+  }
+  bool used[4] = {false, false, false, false};
+  unsigned int pivotRow[4];
+  unsigned int pivotCol[4];
+  for (unsigned int step = 0; step < 4; ++step) {
+    double big = 0.0;
+    bool found = false;
+    unsigned int row = 0;
+    unsigned int col = 0;
+    for (unsigned int j = 0; j < 4; ++j) {
+      if (used[j]) {
+        continue;
+      }
+      for (unsigned int k = 0; k < 4; ++k) {
+        if (!used[k] && std::fabs(a[j][k]) >= big) {
+          big = std::fabs(a[j][k]);
+          row = j;
+          col = k;
+          found = true;
+        }
+      }
+    }
+    if (!found) {
+      // Every candidate is NaN: the first unused diagonal element.
+      row = 0;
+      while (used[row]) {
+        ++row;
+      }
+      col = row;
+    }
+    used[col] = true;
+    if (row != col) {
+      for (unsigned int k = 0; k < 4; ++k) {
+        const double t = a[row][k];
+        a[row][k] = a[col][k];
+        a[col][k] = t;
+      }
+    }
+    pivotRow[step] = row;
+    pivotCol[step] = col;
+    if (a[col][col] == 0.0) {
+      a[col][col] = 1e-10;
+    }
+    const double p = 1.0 / a[col][col];
+    a[col][col] = 1.0;
+    for (unsigned int k = 0; k < 4; ++k) {
+      a[col][k] = a[col][k] * p;
+    }
+    for (unsigned int i = 0; i < 4; ++i) {
+      if (i == col) {
+        continue;
+      }
+      const double f = a[i][col];
+      a[i][col] = 0.0;
+      for (unsigned int k = 0; k < 4; ++k) {
+        a[i][k] = a[i][k] - a[col][k] * f;
+      }
+    }
+  }
+  for (unsigned int s = 4; s-- > 0;) {
+    if (pivotRow[s] != pivotCol[s]) {
+      for (unsigned int k = 0; k < 4; ++k) {
+        const double t = a[k][pivotRow[s]];
+        a[k][pivotRow[s]] = a[k][pivotCol[s]];
+        a[k][pivotCol[s]] = t;
+      }
+    }
+  }
+  for (unsigned int i = 0; i < 4; ++i) {
+    for (unsigned int j = 0; j < 4; ++j) {
+      out[4 * i + j] = a[i][j];
+    }
+  }
+}
+
+constexpr int kTrials = 20000;
+
+TEST(MatrixEvaluationOrder, ProductMatchesPlainLoops) {
+  ElementSource src(11);
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const QvGeMatrix a = src.matrix();
+    const QvGeMatrix b = src.matrix();
+    double want[16];
+    referenceProduct(a, b, want);
+    ASSERT_TRUE(sameMatrix(a * b, want)) << "trial " << trial;
+    QvGeMatrix self = a;
+    self.postMultBy(self);
+    referenceProduct(a, a, want);
+    ASSERT_TRUE(sameMatrix(self, want)) << "trial " << trial << " (aliased)";
+  }
+}
+
+TEST(MatrixEvaluationOrder, InverseMatchesStepByStepElimination) {
+  ElementSource src(12);
+  for (int trial = 0; trial < 4 * kTrials; ++trial) {
+    const QvGeMatrix m = src.matrix();
+    double want[16];
+    referenceInverse(m, want);
+    ASSERT_TRUE(sameMatrix(m.inverse(), want)) << "trial " << trial << "\n" << show(m, 16);
+  }
+}
+
+// Sparse matrices make many pivot searches end in ties, in zero pivots and in row
+// exchanges of every kind; each element is one of a few values.
+TEST(MatrixEvaluationOrder, InverseMatchesEliminationOnTiesAndZeros) {
+  std::mt19937 rng(13);
+  const double values[] = {0.0, -0.0, 1.0, -1.0, 2.0, kNaN};
+  for (int trial = 0; trial < 4 * kTrials; ++trial) {
+    QvGeMatrix m;
+    const int kinds = trial % 2 == 0 ? 5 : 6;  // every other matrix may hold NaNs
+    for (unsigned int k = 0; k < 16; ++k) {
+      static_cast<double*>(m)[k] = values[std::uniform_int_distribution<int>(0, kinds - 1)(rng)];
+    }
+    double want[16];
+    referenceInverse(m, want);
+    ASSERT_TRUE(sameMatrix(m.inverse(), want)) << "trial " << trial << "\n" << show(m, 16);
+  }
+}
+
+TEST(MatrixEvaluationOrder, PointAndVectorTransformsMatchPlainSums) {
+  GlobalStateGuard guard;
+  ElementSource src(14);
+  for (const QvMatrixForm form : kBothForms) {
+    QvGeContext::gMatrixForm = form;
+    for (int trial = 0; trial < kTrials; ++trial) {
+      const QvGeMatrix m = src.matrix();
+      src.newKind();
+      const double x = src.next();
+      const double y = src.next();
+      const double z = src.next();
+      const double w = src.next();
+      const bool byColumns = form == kColumnVectors;
+      // Element of the product's row (column form) or column (row form) i, term k.
+      const auto term = [&](unsigned int i, unsigned int k) {
+        return byColumns ? m(i, k) : m(k, i);
+      };
+      double p[3];
+      double q[3];
+      double v[3];
+      for (unsigned int i = 0; i < 3; ++i) {
+        // transformBy: (x, y, z, 1); setToProduct: (x, y, z, w); a vector: the block only.
+        const double c[4] = {x, y, z, 1.0};
+        const double d[4] = {x, y, z, w};
+        double s = 0.0;
+        double t = 0.0;
+        double u = 0.0;
+        for (unsigned int k = 0; k < 4; ++k) {
+          s = s + (byColumns ? term(i, k) * c[k] : c[k] * term(i, k));
+          t = t + (byColumns ? term(i, k) * d[k] : d[k] * term(i, k));
+          if (k < 3) {
+            u = u + (byColumns ? term(i, k) * c[k] : c[k] * term(i, k));
+          }
+        }
+        p[i] = s;
+        q[i] = t;
+        v[i] = u;
+      }
+      QvGePoint moved(x, y, z);
+      moved.w = w;
+      moved.transformBy(m);
+      QvGePoint product;
+      product.w = -5.0;
+      QvGePoint source(x, y, z);
+      source.w = w;
+      product.setToProduct(m, source);
+      QvGeVector vec(x, y, z);
+      vec.transformBy(m);
+      const double gotP[3] = {moved.x, moved.y, moved.z};
+      const double gotQ[3] = {product.x, product.y, product.z};
+      const double gotV[3] = {vec.x, vec.y, vec.z};
+      for (unsigned int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(sameBits(gotP[i], p[i])) << "transformBy, form " << form << " trial " << trial;
+        ASSERT_TRUE(sameBits(gotQ[i], q[i])) << "setToProduct, form " << form << " trial " << trial;
+        ASSERT_TRUE(sameBits(gotV[i], v[i])) << "vector, form " << form << " trial " << trial;
+      }
+      ASSERT_TRUE(sameBits(moved.w, w)) << "transformBy keeps w";
+      ASSERT_TRUE(sameBits(product.w, -5.0)) << "setToProduct keeps w";
+    }
+  }
+}
+
+}  // namespace
