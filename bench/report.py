@@ -77,8 +77,8 @@ def per_op(rate, counter):
 
 def build_rows(med):
     rows = []
-    for (case, variant), spec in CASES.items():
-        title, counter, unit, kind, target = spec
+    for (case, variant), entry in CASES.items():
+        title, counter, unit, kind, target = entry
         sides = {s: e for (c, v, s), e in med.items() if c == case and v == variant}
         ours = sides.pop("ours", None)
         if ours is None or rate_of(ours) is None:

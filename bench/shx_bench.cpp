@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc_count.h"
+#include "support/counting_allocator.h"
 #include "bench_data.h"
 #include "rezarizede/shx.h"
 
@@ -150,7 +150,7 @@ void case12_font_load_ours(benchmark::State& state) {
   const long size = fileSize(f.hzPath());
   // What one loaded font keeps beyond its file: counted on one load outside the timing.
   {
-    const benchalloc::Counter counter;
+    const testsupport::AllocationCounter counter;
     QvGeShx shx;
     if (shx.SetHzFont(f.dir.c_str(), f.hz.c_str()) != 1) {
       state.SkipWithError("the ideograph font does not load");

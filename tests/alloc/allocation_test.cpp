@@ -2,77 +2,22 @@
 // only when the caller's output vectors must grow, and a loaded font keeps at most its
 // file size plus 40 KB.
 //
-// This program replaces the global allocation functions with counting ones. The library
-// is linked as a shared object whose calls to operator new resolve to these, so every
+// This program links the counting allocator of tests/support, which replaces the global
+// allocation functions; the library's calls to operator new resolve to it, so every
 // allocation it makes is seen (the first test checks that it is).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "rezarizede/rezarizede.h"
+#include "support/counting_allocator.h"
 #include "support/global_state.h"
 #include "support/shx_fixture.h"
 
 namespace {
 
-std::atomic<long> gAllocations{0};
-std::atomic<long> gBytes{0};
-
-void* countedAllocate(std::size_t n) noexcept {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  gBytes.fetch_add(static_cast<long>(n), std::memory_order_relaxed);
-  return std::malloc(n == 0 ? 1 : n);
-}
-
-}  // namespace
-
-// The replacements pair operator new with malloc and operator delete with free; GCC,
-// seeing a new-expression's memory reach free() after inlining, would call that a
-// mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-  if (void* p = countedAllocate(n)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = countedAllocate(n)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return countedAllocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return countedAllocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-namespace {
-
 using testsupport::GlobalStateGuard;
-
-// Allocations and bytes requested while the object lives.
-class Counting {
- public:
-  Counting() : allocations_(gAllocations.load()), bytes_(gBytes.load()) {}
-  long allocations() const { return gAllocations.load() - allocations_; }
-  long bytes() const { return gBytes.load() - bytes_; }
-
- private:
-  long allocations_;
-  long bytes_;
-};
 
 // Keeps results alive so that nothing is optimised away; read after the counting scope.
 double gSink = 0.0;
@@ -87,7 +32,7 @@ void use(bool b) { use(b ? 1.0 : 0.0); }
 TEST(Allocation, CounterSeesAllocationsInsideTheLibrary) {
   const QvGeBox box(0, 0, 0, 1, 2, 3);
   std::vector<QvGePoint> corners;
-  const Counting count;
+  const testsupport::AllocationCounter count;
   box.GetCornerPointArray(corners);
   EXPECT_GE(count.allocations(), 1) << "the library's own vector growth must be counted";
 }
@@ -103,7 +48,7 @@ TEST(Allocation, VectorAndPointOperationsAllocateNothing) {
   const QvGeMatrix m = QvGeMatrix::rotation(0.7, b, q);
   for (const QvMatrixForm form : {kColumnVectors, kRowVectors}) {
     QvGeContext::gMatrixForm = form;
-    const Counting count;
+    const testsupport::AllocationCounter count;
     QvGeVector v = a;
     use(v.normal(QvGeContext::gTol));
     use(v.crossProduct(b).dotProduct(a));
@@ -151,7 +96,7 @@ TEST(Allocation, MatrixAndQuaternionOperationsAllocateNothing) {
   const QvGeLine line(QvGePoint(0, 1, 0), QvGePoint(1, 1, 0));
   for (const QvMatrixForm form : {kColumnVectors, kRowVectors}) {
     QvGeContext::gMatrixForm = form;
-    const Counting count;
+    const testsupport::AllocationCounter count;
     const QvGeMatrix a = QvGeMatrix::rotation(0.5, axis, p);
     const QvGeMatrix b = QvGeMatrix::scaling(2.0, p) * QvGeMatrix::translation(axis);
     QvGeMatrix c = a * b;
@@ -205,7 +150,7 @@ TEST(Allocation, LinePlaneRayAndBoxOperationsAllocateNothing) {
   const QvGeBox b(1, 1, 1, 3, 3, 3);
   std::vector<QvGePoint> corners;
   corners.reserve(8);  // capacity the call may reuse
-  const Counting count;
+  const testsupport::AllocationCounter count;
   const QvGeLine line(p, QvGeVector(1, 0, 1));
   use(line.getVector());
   use(line.onLine(QvGePoint(2, 2, 4)));
@@ -275,12 +220,12 @@ TEST_F(FontAllocation, LoadedFontsKeepAtMostTheirFileSizePlus40KB) {
   long txtBytes = 0;
   long hzBytes = 0;
   {
-    const Counting count;
+    const testsupport::AllocationCounter count;
     ASSERT_EQ(shx.SetTxtFont(dir_.path().c_str(), txtName_.c_str()), 1);
     txtBytes = count.bytes();
   }
   {
-    const Counting count;
+    const testsupport::AllocationCounter count;
     ASSERT_EQ(shx.SetHzFont(dir_.path().c_str(), hzName_.c_str()), 1);
     hzBytes = count.bytes();
   }
@@ -303,7 +248,7 @@ TEST_F(FontAllocation, MeasuringAllocatesNothingAndStrokingOnlyGrowsTheOutput) {
   starts.clear();
   points.clear();
   {
-    const Counting count;
+    const testsupport::AllocationCounter count;
     use(shx.GetTxtWidth(text, 2.5f, 1.0f));
     use(shx.GetHzWidth(text, 2.5f, 1.0f));
     shx.getLineStripe(text, 2.5f, 1.0f, starts, points, true);

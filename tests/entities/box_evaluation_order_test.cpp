@@ -11,23 +11,14 @@
 #include <random>
 
 #include "rezarizede/box.h"
+#include "support/approx.h"
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Equal bits, except that any NaN equals any NaN.
-bool sameBits(double x, double y) {
-  if (std::isnan(x) || std::isnan(y)) {
-    return std::isnan(x) && std::isnan(y);
-  }
-  std::uint64_t a;
-  std::uint64_t b;
-  std::memcpy(&a, &x, sizeof a);
-  std::memcpy(&b, &y, sizeof b);
-  return a == b;
-}
+using testsupport::sameBits;
 
 ::testing::AssertionResult sameBox(const QvGeBox& got, const double (&want)[6]) {
   const double have[6] = {got.minX, got.minY, got.minZ, got.maxX, got.maxY, got.maxZ};

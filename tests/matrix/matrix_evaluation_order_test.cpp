@@ -14,6 +14,7 @@
 #include <string>
 
 #include "rezarizede/matrix.h"
+#include "support/approx.h"
 #include "support/global_state.h"
 
 namespace {
@@ -24,17 +25,7 @@ constexpr QvMatrixForm kBothForms[] = {kColumnVectors, kRowVectors};
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Equal bits, except that any NaN equals any NaN: NaN payloads are not part of a result.
-bool sameBits(double x, double y) {
-  if (std::isnan(x) || std::isnan(y)) {
-    return std::isnan(x) && std::isnan(y);
-  }
-  std::uint64_t a;
-  std::uint64_t b;
-  std::memcpy(&a, &x, sizeof a);
-  std::memcpy(&b, &y, sizeof b);
-  return a == b;
-}
+using testsupport::sameBits;
 
 std::string show(const double* v, unsigned int n) {
   std::ostringstream s;

@@ -10,24 +10,13 @@
 
 #include "shp_source.h"
 #include "text_encoding.h"
+#include "text_util.h"
 
 namespace qvshx {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-std::string trim(const std::string& s) {
-  std::size_t b = 0;
-  std::size_t e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b])) != 0) {
-    ++b;
-  }
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])) != 0) {
-    --e;
-  }
-  return s.substr(b, e - b);
-}
 
 bool parseHex(const std::string& s, std::uint32_t& value) {
   if (s.empty() || s.size() > 6) {

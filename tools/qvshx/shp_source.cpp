@@ -1,4 +1,5 @@
 #include "shp_source.h"
+#include "text_util.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,18 +9,6 @@
 namespace qvshx {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  std::size_t b = 0;
-  std::size_t e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b])) != 0) {
-    ++b;
-  }
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])) != 0) {
-    --e;
-  }
-  return s.substr(b, e - b);
-}
 
 std::vector<std::string> splitCommas(const std::string& s) {
   std::vector<std::string> parts;
