@@ -370,8 +370,20 @@ inline bool QvGeMatrix::operator!=(const QvGeMatrix& m) const noexcept {
 namespace rezarizede {
 namespace detail {
 
-// The lanes of a column-form product m * p: (m(0,k), m(1,k)) for one k.
-inline Double2 rows01(const double* e, unsigned int k) noexcept { return make2(e[k], e[4 + k]); }
+// The lanes of a column-form product m * p: the column pairs (m(0,k), m(1,k)) for
+// k = 0..3. Rows 0 and 1 are loaded whole and unpacked: four loads and four unpacks
+// instead of eight single-element loads.
+struct ColumnPairs01 {
+  Double2 c[4];
+};
+inline ColumnPairs01 columnPairs01(const double* e) noexcept {
+  const Double2 row0a = load2(e);
+  const Double2 row1a = load2(e + 4);
+  const Double2 row0b = load2(e + 2);
+  const Double2 row1b = load2(e + 6);
+  return ColumnPairs01{
+      {lows2(row0a, row1a), highs2(row0a, row1a), lows2(row0b, row1b), highs2(row0b, row1b)}};
+}
 
 }  // namespace detail
 }  // namespace rezarizede
@@ -380,8 +392,9 @@ inline Double2 rows01(const double* e, unsigned int k) noexcept { return make2(e
 inline QvGeVector operator*(const QvGeMatrix& m, const QvGeVector& v) noexcept {
   using namespace rezarizede::detail;
   const double* e = m;
-  const Double2 xy = sumOfProducts(rows01(e, 0), splat2(v.x), rows01(e, 1), splat2(v.y),
-                                   rows01(e, 2), splat2(v.z));
+  const ColumnPairs01 m01 = columnPairs01(e);
+  const Double2 xy =
+      sumOfProducts(m01.c[0], splat2(v.x), m01.c[1], splat2(v.y), m01.c[2], splat2(v.z));
   return QvGeVector(lane0(xy), lane1(xy), sumOfProducts(e[8], v.x, e[9], v.y, e[10], v.z));
 }
 
@@ -434,8 +447,9 @@ inline QvGePoint& QvGePoint::setToProduct(const QvGeMatrix& m, const QvGePoint& 
   const double pz = p.z;
   const double pw = p.w;
   if (columnForm()) {
-    const Double2 xy = sumOfProducts(rows01(e, 0), splat2(px), rows01(e, 1), splat2(py),
-                                     rows01(e, 2), splat2(pz), rows01(e, 3), splat2(pw));
+    const ColumnPairs01 m01 = columnPairs01(e);
+    const Double2 xy = sumOfProducts(m01.c[0], splat2(px), m01.c[1], splat2(py), m01.c[2],
+                                     splat2(pz), m01.c[3], splat2(pw));
     return set(lane0(xy), lane1(xy), sumOfProducts(e[8], px, e[9], py, e[10], pz, e[11], pw));
   }
   const Double2 xy = sumOfProducts(splat2(px), load2(e), splat2(py), load2(e + 4), splat2(pz),
@@ -452,9 +466,9 @@ inline QvGePoint& QvGePoint::transformBy(const QvGeMatrix& m) noexcept {
   const double py = y;
   const double pz = z;
   if (columnForm()) {
-    const Double2 xy = sumOfProducts(rows01(e, 0), splat2(px), rows01(e, 1), splat2(py),
-                                     rows01(e, 2), splat2(pz)) +
-                       rows01(e, 3);
+    const ColumnPairs01 m01 = columnPairs01(e);
+    const Double2 xy =
+        sumOfProducts(m01.c[0], splat2(px), m01.c[1], splat2(py), m01.c[2], splat2(pz)) + m01.c[3];
     return set(lane0(xy), lane1(xy), sumOfProducts(e[8], px, e[9], py, e[10], pz) + e[11]);
   }
   const Double2 xy =

@@ -35,6 +35,17 @@ inline Mask2 equal2(Double2 a, Double2 b) noexcept { return a == b; }
 inline Mask2 lessEqual2(Double2 a, Double2 b) noexcept { return a <= b; }
 // Lane by lane: mask ? a : b.
 inline Double2 select2(Mask2 mask, Double2 a, Double2 b) noexcept { return mask ? a : b; }
+// lows2: lane 0 of a and lane 0 of b; highs2: lane 1 of a and lane 1 of b (unpacking two
+// rows into column pairs, one shuffle each).
+#if defined(__clang__)
+inline Double2 lows2(Double2 a, Double2 b) noexcept { return __builtin_shufflevector(a, b, 0, 2); }
+inline Double2 highs2(Double2 a, Double2 b) noexcept { return __builtin_shufflevector(a, b, 1, 3); }
+#else
+inline Double2 lows2(Double2 a, Double2 b) noexcept { return __builtin_shuffle(a, b, Bits2{0, 2}); }
+inline Double2 highs2(Double2 a, Double2 b) noexcept {
+  return __builtin_shuffle(a, b, Bits2{1, 3});
+}
+#endif
 
 #else
 
@@ -84,6 +95,8 @@ inline Mask2 lessEqual2(Double2 a, Double2 b) noexcept {
 inline Double2 select2(Mask2 mask, Double2 a, Double2 b) noexcept {
   return make2(mask.v[0] ? a.v[0] : b.v[0], mask.v[1] ? a.v[1] : b.v[1]);
 }
+inline Double2 lows2(Double2 a, Double2 b) noexcept { return make2(a.v[0], b.v[0]); }
+inline Double2 highs2(Double2 a, Double2 b) noexcept { return make2(a.v[1], b.v[1]); }
 
 #endif
 
