@@ -42,11 +42,12 @@ class REZARIZEDE_API QvGeTol {
   double parallelVector() const noexcept { return parallelVector_; }
   void setParallelVector(double value) noexcept { parallelVector_ = value; }
 
-  // Appends a copy of this record to the process-wide tolerance stack
-  // (throws std::bad_alloc when the stack cannot grow; nothing changes then).
+  // Pushes a copy of this record onto the process-wide tolerance stack (the stack that
+  // QvGeContext::pushTol and popTol use too). Never throws and never allocates.
   void push() const;
-  // Copies the stack's last entry into this record; the entry stays on the stack.
-  // An empty stack leaves the record unchanged.
+  // Copies the record most recently pushed (by any caller) into this record; the entry
+  // stays on the stack, so popping twice restores the same record twice. While nothing
+  // has been pushed the record is unchanged. Safe to call from several threads at once.
   void pop() noexcept;
 
  private:
@@ -69,6 +70,15 @@ using QvOrthoVectorFunc = void (*)(const QvGeVector& v, QvGeVector& result);
 
 // Holder of the process-wide defaults. Hosts may read and assign the three globals
 // directly; every operation reads them at the moment of the call.
+//
+// Threads: gTol, gMatrixForm and gOrthoVector are plain process-wide variables with no
+// synchronisation. Every operation of the library reads them, so a host changes them
+// only while no other thread is inside the library (set them up once, or confine the
+// library to one thread while changing them). The tolerance stack behind pushTol/popTol
+// and QvGeTol::push/pop is synchronised: each push and each pop is one indivisible copy
+// of a whole record, from any number of threads at once. pushTol reads gTol and popTol
+// writes it, so those two are subject to the rule for gTol; QvGeTol::push and pop on a
+// thread's own record are not.
 class REZARIZEDE_API QvGeContext {
  public:
   QvGeContext() noexcept = default;
@@ -76,9 +86,12 @@ class REZARIZEDE_API QvGeContext {
   QvGeContext& operator=(const QvGeContext&) noexcept { return *this; }
   virtual ~QvGeContext();
 
-  // Appends a copy of gTol to the tolerance stack.
+  // Pushes a copy of gTol onto the tolerance stack. Never throws and never allocates:
+  // the stack keeps only what can be popped back (the last record pushed), so saving
+  // and restoring around every operation uses constant memory.
   static void pushTol();
-  // Copies the stack's last entry into gTol (the entry stays); no-op on an empty stack.
+  // Copies the record most recently pushed into gTol (the entry stays, so a second
+  // popTol restores the same record); no-op while nothing has been pushed.
   static void popTol() noexcept;
 
   // Tolerance used by every operation without a tolerance argument.

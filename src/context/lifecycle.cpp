@@ -1,10 +1,10 @@
 // Load and unload of the library. Every step lives in this one translation unit, so the
 // order in which its static objects are constructed (at load) and destroyed (in reverse,
 // at unload) is the order of their definitions below:
-//   load:   framework pre-initialisation, context object, tolerance stack, module
-//           registration and link, log opened;
-//   unload: module unregistered, log closed, tolerance stack released, context object
-//           destroyed, framework pre-initialisation hook (which does nothing on detach).
+//   load:   framework pre-initialisation, context object, tolerance stack (constant-
+//           initialised, in constant memory), module registration and link, log opened;
+//   unload: module unregistered, log closed, context object destroyed, framework
+//           pre-initialisation hook (which does nothing on detach).
 #include <cstdio>
 
 #include "context/constant_init.h"
@@ -27,21 +27,12 @@ struct FrameworkPreInitialisation {
 };
 FrameworkPreInitialisation gFrameworkPreInitialisation;
 
-// The library's own context object; nothing reads it. Constructed before and destroyed
-// after the tolerance stack's release.
+// The library's own context object; nothing reads it.
 QvGeContext gLibraryContext;
 
-// Constant-initialised (all zero): usable by any static initialiser.
+// Constant-initialised and holding no memory: usable by any static initialiser or
+// destructor, with nothing to release at unload.
 REZARIZEDE_CONSTANT_INIT rezarizede::detail::ToleranceStack gToleranceStack{};
-
-// Releases the tolerance stack at unload, before the context object is destroyed.
-struct ToleranceStackRelease {
-  ToleranceStackRelease() noexcept = default;
-  ToleranceStackRelease(const ToleranceStackRelease&) = delete;
-  ToleranceStackRelease& operator=(const ToleranceStackRelease&) = delete;
-  ~ToleranceStackRelease() { gToleranceStack.release(); }
-};
-ToleranceStackRelease gToleranceStackRelease;
 
 // Constant-initialised: null until the module is attached, so logging calls from a
 // host's static initialisers that run earlier do nothing.

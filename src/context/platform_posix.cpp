@@ -60,10 +60,12 @@ std::FILE* openLogFile(const char* path) noexcept {
     ::close(fd);
     return nullptr;
   }
-  // Only now, with the file known to be ours, is it emptied; from here on writes may block
-  // as they usually do.
+  // Only now, with the file known to be ours, is it made private (a file left from before
+  // may have been readable by others), then emptied; from here on writes may block as they
+  // usually do.
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 || ::ftruncate(fd, 0) != 0) {
+  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || flags == -1 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 || ::ftruncate(fd, 0) != 0) {
     ::close(fd);
     return nullptr;
   }

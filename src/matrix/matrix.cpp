@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "context/constant_init.h"
+
 using rezarizede::detail::columnForm;
 
 // Constant-initialised by the constexpr default constructor: it holds the identity
 // before any dynamic initialiser of the library or of a host runs.
-const QvGeMatrix QvGeMatrix::kIdentity{};
+REZARIZEDE_CONSTANT_INIT const QvGeMatrix QvGeMatrix::kIdentity{};
 
 QvGeMatrix::QvGeMatrix(const double* data, const int& n, const QvMatrixForm& form) noexcept
     : QvGeMatrix() {

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "context/constant_init.h"
+
 using rezarizede::detail::columnForm;
 
 namespace {
@@ -16,7 +18,8 @@ constexpr double kNearlyEqual = static_cast<double>(0.9999f);
 
 }  // namespace
 
-const QvGeQuaternion QvGeQuaternion::kQuaternionIdentity(1.0, 0.0, 0.0, 0.0);
+REZARIZEDE_CONSTANT_INIT const QvGeQuaternion QvGeQuaternion::kQuaternionIdentity(1.0, 0.0, 0.0,
+                                                                                  0.0);
 
 QvGeQuaternion::QvGeQuaternion(const QvGeMatrix& m) noexcept : QvGeQuaternion() {
   // R(i, j) in the column-form sense: the stored element, or its transpose in row form.

@@ -34,6 +34,17 @@ constexpr double kPi = 3.14159265358979323846;
 
 inline int signedByte(unsigned char b) noexcept { return b < 128 ? b : b - 256; }
 
+// The pen lives in float and every stroke point is that float widened to double. The
+// widening goes through a volatile float: the compiler must store the rounded value and
+// read it back, so no optimiser can hand on the unrounded double it was computed from.
+// (GCC 12's SLP vectoriser at -O2 and -O3 does exactly that when the two coordinates of
+// a move are computed as a pair: it stores the double sum as the point and drops the
+// rounding to float that the pen itself keeps.)
+inline double widen(float value) noexcept {
+  volatile float rounded = value;
+  return rounded;
+}
+
 // cos and sin of an angle in degrees, exact on the axes so that quarter, half and full
 // turns end exactly where they started from.
 void unitAt(double degrees, double& c, double& s) noexcept {
@@ -232,7 +243,7 @@ class StrokeSink {
   float y() const noexcept { return y_; }
 
  private:
-  void append(float x, float y) { points_.emplace_back(x, y, 0.0); }
+  void append(float x, float y) { points_.emplace_back(widen(x), widen(y), 0.0); }
 
   float x_;
   float y_;

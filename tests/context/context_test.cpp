@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "support/global_state.h"
 
 namespace {
@@ -141,4 +145,26 @@ TEST(ToleranceStack, GrowsPastManyPushes) {
   }
   QvGeContext::popTol();
   EXPECT_EQ(QvGeContext::gTol.equalPoint(), 9999.0);
+}
+
+// A host that saves and restores the tolerance around every operation pushes without
+// end; the stack must not grow with it.
+TEST(ToleranceStack, MillionPushPopPairsKeepMemoryFlat) {
+#if defined(__GLIBC__)
+  testsupport::GlobalStateGuard guard;
+  QvGeContext::pushTol();  // any first use is done before measuring
+  const std::size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 1000000; ++i) {
+    QvGeContext::gTol.setEqualPoint(static_cast<double>(i));
+    QvGeContext::pushTol();
+    QvGeContext::popTol();
+  }
+  const std::size_t after = mallinfo2().uordblks;
+  EXPECT_EQ(QvGeContext::gTol.equalPoint(), 999999.0);
+  // A few kilobytes of slack for anything else the process allocates meanwhile; a stack
+  // that kept every record would have grown by 56 MB.
+  EXPECT_LT(after, before + 64 * 1024) << "heap grew from " << before << " to " << after;
+#else
+  GTEST_SKIP() << "heap statistics need glibc";
+#endif
 }

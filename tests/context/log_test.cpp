@@ -113,6 +113,16 @@ TEST_F(LogFile, LoadCreatesAnEmptyFileOnlyTheOwnerCanRead) {
   EXPECT_EQ(info.st_mode & 077, 0u);
 }
 
+TEST_F(LogFile, ExistingLogOthersCouldReadIsMadePrivate) {
+  ASSERT_EQ(runProbe("messages"), 0);
+  ASSERT_EQ(::chmod(logPath().c_str(), 0644), 0);
+  ASSERT_EQ(runProbe("load"), 0);
+  struct stat info;
+  ASSERT_EQ(::lstat(logPath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(info.st_size, 0);
+}
+
 TEST_F(LogFile, EachLoadStartsAnEmptyLog) {
   ASSERT_EQ(runProbe("messages"), 0);
   std::string log;

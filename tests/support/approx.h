@@ -29,6 +29,29 @@ inline bool sameBits(double x, double y) {
   return a == b;
 }
 
+// True when x is exactly some float widened to double. Decided on the bits alone, so no
+// floating-point folding by the compiler can make the check itself pass.
+inline bool isFloatValue(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0x7FF) {
+    return true;  // infinities; NaNs (payloads aside)
+  }
+  if (biased == 0) {
+    return fraction == 0;  // zeros; double subnormals are far below any float
+  }
+  const int exponent = biased - 1023;
+  if (exponent > 127 || exponent < -149) {
+    return false;
+  }
+  // A float keeps 23 fraction bits, fewer below its normal range (1 at 2^-149).
+  const int kept = exponent >= -126 ? 23 : 23 - (-126 - exponent);
+  const int dropped = 52 - kept;
+  return (fraction & ((std::uint64_t{1} << dropped) - 1)) == 0;
+}
+
 inline std::string str(const QvGeVector& v) {
   std::ostringstream s;
   s.precision(17);

@@ -495,7 +495,7 @@ TEST(ShxInterpreter, ANameRunningOffTheEndOfTheBlockDrawsNothing) {
       testsupport::textFont(6, {{'?', "q", {0x80, 0}}, {'S', "longname", {1, 0x10, 0}}});
   font.resize(font.size() - 6);
   LoadedFonts fonts(font);
-  ASSERT_EQ(fonts.shx().txtIndex['S'], 4);
+  ASSERT_EQ(fonts.shx().txtIndex[int{'S'}], 4);
   const StrokeResult r = fonts.strokeText('S');
   EXPECT_TRUE(r.points.empty());
   EXPECT_EQ(r.x, 0.0f);

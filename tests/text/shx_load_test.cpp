@@ -73,8 +73,8 @@ TEST(ShxLoad, TextFontWithThreeEntriesIsIndexedFromTheEndOfTheInfoShape) {
   EXPECT_FALSE(shx.hzLoaded);
   EXPECT_EQ(shx.txtHeight, 9.0f);
   EXPECT_EQ(0, std::memcmp(shx.txtShapes, font.data() + 52, 10));  // block from 52
-  EXPECT_EQ(shx.txtIndex['A'], 0);
-  EXPECT_EQ(shx.txtIndex['?'], 6);
+  EXPECT_EQ(shx.txtIndex[int{'A'}], 0);
+  EXPECT_EQ(shx.txtIndex[int{'?'}], 6);
   EXPECT_EQ(shx.txtDefaultOffset, 6);
   for (int code = 0; code < 256; ++code) {
     if (code != 'A') {
@@ -99,7 +99,7 @@ TEST(ShxLoad, DefaultShapeIsTheLastQuestionMarkOrTheFirstCharacter) {
     LoadedFonts fonts(testsupport::textFont(6, c.shapes));
     QvGeShx& shx = fonts.shx();
     EXPECT_EQ(shx.txtDefaultOffset, c.expectedDefault) << c.what;
-    EXPECT_EQ(shx.txtIndex['Z'], c.expectedDefault) << c.what;
+    EXPECT_EQ(shx.txtIndex[int{'Z'}], c.expectedDefault) << c.what;
     EXPECT_EQ(shx.txtIndex[0], c.expectedDefault) << c.what;
     EXPECT_EQ(shx.txtIndex[255], c.expectedDefault) << c.what;
   }
@@ -111,8 +111,8 @@ TEST(ShxLoad, CodesAbove255AreNotIndexedButStillAdvanceTheOffsets) {
                                               {0x141, "a2", {0x30, 0}},  // 10, 5 long
                                               {'B', "b", {0x40, 0}}}));  // 15
   QvGeShx& shx = fonts.shx();
-  EXPECT_EQ(shx.txtIndex['A'], 0);
-  EXPECT_EQ(shx.txtIndex['B'], 15);
+  EXPECT_EQ(shx.txtIndex[int{'A'}], 0);
+  EXPECT_EQ(shx.txtIndex[int{'B'}], 15);
   EXPECT_EQ(shx.txtIndex[0], 0);  // the default (no code 63): 256 did not wrap to 0
 }
 
@@ -369,10 +369,10 @@ TEST(ShxLoad, TextEntriesStartingOutsideTheBlockFallBackToTheDefault) {
     QvGeShx shx;
     ASSERT_EQ(shx.SetTxtFont(dir.path().c_str(), dir.write("t.shx", c.bytes).c_str()), 1) << c.what;
     EXPECT_EQ(shx.txtDefaultOffset, 0) << c.what;
-    EXPECT_EQ(shx.txtIndex['A'], c.a) << c.what;
-    EXPECT_EQ(shx.txtIndex['B'], c.b) << c.what;
-    EXPECT_EQ(shx.txtIndex['C'], c.c) << c.what;
-    EXPECT_EQ(shx.txtIndex['D'], c.d) << c.what;
+    EXPECT_EQ(shx.txtIndex[int{'A'}], c.a) << c.what;
+    EXPECT_EQ(shx.txtIndex[int{'B'}], c.b) << c.what;
+    EXPECT_EQ(shx.txtIndex[int{'C'}], c.c) << c.what;
+    EXPECT_EQ(shx.txtIndex[int{'D'}], c.d) << c.what;
   }
 }
 
@@ -384,9 +384,9 @@ TEST(ShxLoad, AnInvalidLaterEntryDoesNotReplaceAValidDefinition) {
   TempDir dir;
   QvGeShx shx;
   ASSERT_EQ(shx.SetTxtFont(dir.path().c_str(), dir.write("t.shx", font).c_str()), 1);
-  EXPECT_EQ(shx.txtIndex['?'], 0);
+  EXPECT_EQ(shx.txtIndex[int{'?'}], 0);
   EXPECT_EQ(shx.txtDefaultOffset, 0);
-  EXPECT_EQ(shx.txtIndex['A'], 4);
+  EXPECT_EQ(shx.txtIndex[int{'A'}], 4);
 }
 
 TEST(ShxLoad, IdeographEntriesOutsideTheBlockAreUndefined) {

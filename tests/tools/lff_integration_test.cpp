@@ -22,6 +22,7 @@
 #include "rezarizede/shx.h"
 #include "shape_font.h"
 #include "shp_source.h"
+#include "support/shx_reference.h"
 
 namespace {
 
@@ -391,6 +392,26 @@ Tally compareFont(const std::string& file, const std::string& encoding, bool ide
     }
   }
   iconv_close(cd);
+
+  // All glyphs in one line at scales that are not exactly representable: every point is
+  // the float pen, as a plain float reference of the pen arithmetic computes it.
+  std::string all;
+  for (const std::string& code : taken) {
+    all += code;
+  }
+  for (const float widthFactor : {0.7f, 1.3f}) {
+    for (const bool flipY : {false, true}) {
+      std::vector<int> starts;
+      std::vector<QvGePoint> points;
+      shx.getLineStripe(all.c_str(), 10.0f, widthFactor, starts, points, flipY);
+      const testsupport::ExpectedStroke want =
+          testsupport::referenceLine(shx, all, 10.0f, widthFactor, flipY);
+      EXPECT_TRUE(want.modelled) << file;
+      EXPECT_EQ(testsupport::compareWithReference(want, starts, points), "")
+          << file << ", width factor " << widthFactor << ", flipY " << flipY;
+    }
+  }
+
   std::printf(
       "[ compared ] %s (%s): %zu glyphs, %zu polylines, %zu points; largest deviation %.3f units "
       "at a vertex, "

@@ -1,0 +1,86 @@
+// Every stroke point is the interpreter's float pen widened to double, in every build:
+// checked against a plain float reference of the pen arithmetic at scales that are not
+// exactly representable (a height byte of 126 drawn at height 10, width factors 0.7 and
+// 1.3, flipped and not), for vector bytes, codes 8 and 9 and every arc code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/shx_reference.h"
+#include "text/shx_probe.h"
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::ExpectedStroke;
+using testsupport::LoadedFonts;
+
+// Signed parameter bytes as they stand in a shape.
+constexpr std::uint8_t s8(int v) { return static_cast<std::uint8_t>(v & 0xFF); }
+
+// Text font of height 126 whose shapes each exercise one family of commands.
+Bytes commandFont() {
+  return testsupport::textFont(
+      126,
+      {
+          // Code 9 runs, with moves of both signs (the shape that showed the fault).
+          {'A', "A", {1, 9, 6, 6, s8(-6), 12, 6, 6, 24, 0, 12, s8(-6), 6, s8(-6), 0, 0, 0}},
+          // Every direction of the vector bytes, at lengths 1, 5 and 15, under a shape
+          // scale of 1/3 and then 7/3.
+          {'B', "B", {1, 0x10, 0x51, 0xF2, 0x13, 0x54, 0xF5, 0x16, 0x57, 3,
+                      3, 0x18, 0x59, 0xFA, 0x1B, 0x5C, 0xFD, 0x1E, 0x5F, 4,
+                      7, 0x31, 0x9A, 2,    0x40, 1,    0x2C, 0}},
+          // Code 8 with the pen down and up.
+          {'C', "C", {1, 8, s8(-5), 9, 8, 127, s8(-128), 2, 8, 3, s8(-2), 1, 8, 1, 1, 0}},
+          // Octant arcs: a quarter, a half and a full turn from octant 0.
+          {'D', "D", {1, 10, 5, 0x02, 10, 9, 0x04, 2, 0x30, 1, 10, 3, 0x00, 0x10, 0}},
+          // Fractional arcs with zero offsets (whole octants), radius above 255 too.
+          {'E', "E", {3, 20, 1, 11, 0, 0, 0, 7, 0x02, 11, 0, 0, 1, 44, 0x06, 0x10, 0}},
+          // Bulge arcs: both senses, a straight one (bulge 0) and a polyarc.
+          {'F', "F", {1, 12, 10,       0, 127, 12, s8(-10), 4,      s8(-127), 12, 3, 3,    0, 13,
+                      0, 10, s8(-127), 6, 0,   0,  5,       s8(-7), 90,       0,  0, 0x10, 0}},
+          {' ', "space", {2, 0x60, 0}},
+      });
+}
+
+// Ideograph font of height 23 with one character drawn by vector bytes and a bulge arc.
+Bytes ideographs() {
+  return testsupport::ideographFont(
+      23, {{0xB0, 0xA1, "c1", {1, 0x34, 0x4E, 12, 9, s8(-7), 60, 8, 7, s8(-3), 2, 0x80, 0}}});
+}
+
+}  // namespace
+
+TEST(ShxFloatPen, StrokePointsAreTheFloatPenAtUnrepresentableScales) {
+  LoadedFonts fonts(commandFont(), ideographs());
+  const std::string texts[] = {"A",
+                               "B",
+                               "C",
+                               "D",
+                               "E",
+                               "F",
+                               "\xB0\xA1",
+                               "AB CDEF\xB0\xA1"
+                               "FEDCBA"};
+  const float widthFactors[] = {1.0f, 0.7f, 1.3f};
+  int checked = 0;
+  for (const std::string& text : texts) {
+    for (const float widthFactor : widthFactors) {
+      for (const bool flipY : {false, true}) {
+        const ExpectedStroke want =
+            testsupport::referenceLine(fonts.shx(), text, 10.0f, widthFactor, flipY);
+        ASSERT_TRUE(want.modelled) << text;
+        std::vector<int> starts;
+        std::vector<QvGePoint> points;
+        fonts.shx().getLineStripe(text.c_str(), 10.0f, widthFactor, starts, points, flipY);
+        ASSERT_FALSE(points.empty());
+        EXPECT_EQ(testsupport::compareWithReference(want, starts, points), "")
+            << "text \"" << text << "\", width factor " << widthFactor << ", flipY " << flipY;
+        checked += static_cast<int>(points.size());
+      }
+    }
+  }
+  // The arcs add points between their ends; the rest are matched one for one.
+  EXPECT_GT(checked, 1000);
+}
