@@ -35,7 +35,8 @@ class REZARIZEDE_API QvGeRay {
   // 0 <= u <= det and 0 <= v, u + v <= det, so edges and vertices count, either winding
   // hits and crossings behind the origin count. det is not normalised: it scales with
   // |D| |E1| |E2|, so a tiny triangle or a short direction is rejected as parallel.
-  // On a hit, hit = O + t D with t = (E2 . Q) / det and w = 1; otherwise hit is untouched.
+  // On a hit, hit = O + t D with t = (E2 . Q) (1 / det), the reciprocal taken once, and
+  // w = 1; otherwise hit is untouched.
   // NaN input gives false.
   bool getTriangleIntersection(const QvGePoint& p0, const QvGePoint& p1, const QvGePoint& p2,
                                QvGePoint& hit, const QvGeTol& tol) noexcept;

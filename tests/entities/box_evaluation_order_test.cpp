@@ -12,12 +12,16 @@
 
 #include "rezarizede/box.h"
 #include "support/approx.h"
+#include "support/reference_ops.h"
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+using testsupport::referenceInBox;
+using testsupport::referenceIntersection;
+using testsupport::referenceUnion;
 using testsupport::sameBits;
 
 ::testing::AssertionResult sameBox(const QvGeBox& got, const double (&want)[6]) {
@@ -58,28 +62,6 @@ class BoxSource {
   bool special_ = false;
 };
 
-// [max of the lows, min of the highs] of the two ordered pairs, when not empty.
-bool referenceOverlap(double a1, double a2, double b1, double b2, double& low, double& high) {
-  const double aLow = a1 < a2 ? a1 : a2;
-  const double aHigh = a1 < a2 ? a2 : a1;
-  const double bLow = b1 < b2 ? b1 : b2;
-  const double bHigh = b1 < b2 ? b2 : b1;
-  low = aLow < bLow ? bLow : aLow;
-  high = aHigh < bHigh ? aHigh : bHigh;
-  return low <= high;
-}
-
-// What QvGeBox(x1, y1, z1, x2, y2, z2) stores: each axis ordered.
-void referenceOrdered(double x1, double y1, double z1, double x2, double y2, double z2,
-                      double (&out)[6]) {
-  out[0] = x1 < x2 ? x1 : x2;
-  out[1] = y1 < y2 ? y1 : y2;
-  out[2] = z1 < z2 ? z1 : z2;
-  out[3] = x1 < x2 ? x2 : x1;
-  out[4] = y1 < y2 ? y2 : y1;
-  out[5] = z1 < z2 ? z2 : z1;
-}
-
 constexpr int kTrials = 100000;
 
 TEST(BoxEvaluationOrder, IntersectionMatchesPerAxisCode) {
@@ -87,13 +69,8 @@ TEST(BoxEvaluationOrder, IntersectionMatchesPerAxisCode) {
   for (int trial = 0; trial < kTrials; ++trial) {
     const QvGeBox a = src.box();
     const QvGeBox b = src.box();
-    double x0, x1, y0, y1, z0, z1;
-    double want[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    if (referenceOverlap(a.minX, a.maxX, b.minX, b.maxX, x0, x1) &&
-        referenceOverlap(a.minY, a.maxY, b.minY, b.maxY, y0, y1) &&
-        referenceOverlap(a.minZ, a.maxZ, b.minZ, b.maxZ, z0, z1)) {
-      referenceOrdered(x0, y0, z0, x1, y1, z1, want);
-    }
+    double want[6];
+    referenceIntersection(a, b, want);
     ASSERT_TRUE(sameBox(a.IntersectBox(b, QvGeContext::gTol), want)) << "trial " << trial;
     QvGeBox c;
     c = b;  // assigned: a copy construction would order the corners
@@ -109,9 +86,7 @@ TEST(BoxEvaluationOrder, UnionMatchesPerAxisCode) {
     const QvGeBox a = src.box();
     const QvGeBox b = src.box();
     double want[6];
-    referenceOrdered(a.minX < b.minX ? a.minX : b.minX, a.minY < b.minY ? a.minY : b.minY,
-                     a.minZ < b.minZ ? a.minZ : b.minZ, a.maxX < b.maxX ? b.maxX : a.maxX,
-                     a.maxY < b.maxY ? b.maxY : a.maxY, a.maxZ < b.maxZ ? b.maxZ : a.maxZ, want);
+    referenceUnion(a, b, want);
     ASSERT_TRUE(sameBox(a.UnionBox(b), want)) << "trial " << trial;
   }
 }
@@ -126,8 +101,7 @@ TEST(BoxEvaluationOrder, ContainmentMatchesPerAxisCode) {
     const double z = src.next();
     tol.setEqualPoint(trial % 2 == 0 ? 1e-10 : 0.5);
     const double e = tol.equalPoint();
-    const bool want = a.minX - e <= x && x <= a.maxX + e && a.minY - e <= y && y <= a.maxY + e &&
-                      a.minZ - e <= z && z <= a.maxZ + e;
+    const bool want = referenceInBox(a, x, y, z, e);
     ASSERT_EQ(a.FpInBox(x, y, z, tol), want) << "trial " << trial;
     ASSERT_EQ(a.FpInBox(QvGePoint(x, y, z), tol), want) << "trial " << trial;
   }

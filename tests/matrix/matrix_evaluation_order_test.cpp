@@ -16,6 +16,7 @@
 #include "rezarizede/matrix.h"
 #include "support/approx.h"
 #include "support/global_state.h"
+#include "support/reference_ops.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ constexpr QvMatrixForm kBothForms[] = {kColumnVectors, kRowVectors};
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+using testsupport::referenceInverse;
+using testsupport::referenceProduct;
+using testsupport::referenceTransform;
 using testsupport::sameBits;
 
 std::string show(const double* v, unsigned int n) {
@@ -102,101 +106,6 @@ class ElementSource {
   int kind_ = 0;
 };
 
-// P(i, j) = sum over k of A(i, k) B(k, j), from 0.0, k ascending.
-void referenceProduct(const QvGeMatrix& a, const QvGeMatrix& b, double out[16]) {
-  for (unsigned int i = 0; i < 4; ++i) {
-    for (unsigned int j = 0; j < 4; ++j) {
-      double s = 0.0;
-      for (unsigned int k = 0; k < 4; ++k) {
-        s = s + a(i, k) * b(k, j);
-      }
-      out[4 * i + j] = s;
-    }
-  }
-}
-
-// Gauss-Jordan elimination with full pivoting, step by step as the matrix documents it.
-void referenceInverse(const QvGeMatrix& m, double out[16]) {
-  double a[4][4];
-  for (unsigned int i = 0; i < 4; ++i) {
-    for (unsigned int j = 0; j < 4; ++j) {
-      a[i][j] = m(i, j);
-    }
-  }
-  bool used[4] = {false, false, false, false};
-  unsigned int pivotRow[4];
-  unsigned int pivotCol[4];
-  for (unsigned int step = 0; step < 4; ++step) {
-    double big = 0.0;
-    bool found = false;
-    unsigned int row = 0;
-    unsigned int col = 0;
-    for (unsigned int j = 0; j < 4; ++j) {
-      if (used[j]) {
-        continue;
-      }
-      for (unsigned int k = 0; k < 4; ++k) {
-        if (!used[k] && std::fabs(a[j][k]) >= big) {
-          big = std::fabs(a[j][k]);
-          row = j;
-          col = k;
-          found = true;
-        }
-      }
-    }
-    if (!found) {
-      // Every candidate is NaN: the first unused diagonal element.
-      row = 0;
-      while (used[row]) {
-        ++row;
-      }
-      col = row;
-    }
-    used[col] = true;
-    if (row != col) {
-      for (unsigned int k = 0; k < 4; ++k) {
-        const double t = a[row][k];
-        a[row][k] = a[col][k];
-        a[col][k] = t;
-      }
-    }
-    pivotRow[step] = row;
-    pivotCol[step] = col;
-    if (a[col][col] == 0.0) {
-      a[col][col] = 1e-10;
-    }
-    const double p = 1.0 / a[col][col];
-    a[col][col] = 1.0;
-    for (unsigned int k = 0; k < 4; ++k) {
-      a[col][k] = a[col][k] * p;
-    }
-    for (unsigned int i = 0; i < 4; ++i) {
-      if (i == col) {
-        continue;
-      }
-      const double f = a[i][col];
-      a[i][col] = 0.0;
-      for (unsigned int k = 0; k < 4; ++k) {
-        a[i][k] = a[i][k] - a[col][k] * f;
-      }
-    }
-  }
-  for (unsigned int s = 4; s-- > 0;) {
-    if (pivotRow[s] != pivotCol[s]) {
-      for (unsigned int k = 0; k < 4; ++k) {
-        const double t = a[k][pivotRow[s]];
-        a[k][pivotRow[s]] = a[k][pivotCol[s]];
-        a[k][pivotCol[s]] = t;
-      }
-    }
-  }
-  for (unsigned int i = 0; i < 4; ++i) {
-    for (unsigned int j = 0; j < 4; ++j) {
-      out[4 * i + j] = a[i][j];
-    }
-  }
-}
-
 constexpr int kTrials = 20000;
 
 TEST(MatrixEvaluationOrder, ProductMatchesPlainLoops) {
@@ -254,31 +163,15 @@ TEST(MatrixEvaluationOrder, PointAndVectorTransformsMatchPlainSums) {
       const double z = src.next();
       const double w = src.next();
       const bool byColumns = form == kColumnVectors;
-      // Element of the product's row (column form) or column (row form) i, term k.
-      const auto term = [&](unsigned int i, unsigned int k) {
-        return byColumns ? m(i, k) : m(k, i);
-      };
+      // transformBy: (x, y, z, 1); setToProduct: (x, y, z, w); a vector: the block only.
+      const double c[4] = {x, y, z, 1.0};
+      const double d[4] = {x, y, z, w};
       double p[3];
       double q[3];
       double v[3];
-      for (unsigned int i = 0; i < 3; ++i) {
-        // transformBy: (x, y, z, 1); setToProduct: (x, y, z, w); a vector: the block only.
-        const double c[4] = {x, y, z, 1.0};
-        const double d[4] = {x, y, z, w};
-        double s = 0.0;
-        double t = 0.0;
-        double u = 0.0;
-        for (unsigned int k = 0; k < 4; ++k) {
-          s = s + (byColumns ? term(i, k) * c[k] : c[k] * term(i, k));
-          t = t + (byColumns ? term(i, k) * d[k] : d[k] * term(i, k));
-          if (k < 3) {
-            u = u + (byColumns ? term(i, k) * c[k] : c[k] * term(i, k));
-          }
-        }
-        p[i] = s;
-        q[i] = t;
-        v[i] = u;
-      }
+      referenceTransform(m, byColumns, c, 4, 3, p);
+      referenceTransform(m, byColumns, d, 4, 3, q);
+      referenceTransform(m, byColumns, c, 3, 3, v);
       QvGePoint moved(x, y, z);
       moved.w = w;
       moved.transformBy(m);

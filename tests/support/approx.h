@@ -13,21 +13,9 @@
 #include "rezarizede/matrix.h"
 #include "rezarizede/point.h"
 #include "rezarizede/vector.h"
+#include "support/reference_ops.h"
 
 namespace testsupport {
-
-// Equal bits, except that any NaN equals any NaN (NaN payloads are not part of a result).
-// For checking that two ways of computing a value give it exactly, signed zeros included.
-inline bool sameBits(double x, double y) {
-  if (std::isnan(x) || std::isnan(y)) {
-    return std::isnan(x) && std::isnan(y);
-  }
-  std::uint64_t a;
-  std::uint64_t b;
-  std::memcpy(&a, &x, sizeof a);
-  std::memcpy(&b, &y, sizeof b);
-  return a == b;
-}
 
 // True when x is exactly some float widened to double. Decided on the bits alone, so no
 // floating-point folding by the compiler can make the check itself pass.

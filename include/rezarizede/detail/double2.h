@@ -8,6 +8,16 @@
 // Clang it is a vector-extension type (SSE2 on x86-64, NEON on AArch64, plain scalar code
 // elsewhere); other compilers get a two-member struct with the same operations, as do
 // builds that define REZARIZEDE_PORTABLE_LANES (to test that version).
+//
+// That holds, here and in every inline member of the public headers, only in code compiled
+// without contraction of a * b + c into a fused multiply-add: g++ contracts by default in
+// C++ whatever -std says, clang within an expression, and -march=native gives them the
+// instruction. The CMake package's target adds -ffp-contract=off after the host's own
+// flags; a host that builds without the package must pass it itself. Value-changing
+// options (-ffast-math, or any of -fassociative-math, -freciprocal-math,
+// -fno-signed-zeros, -ffinite-math-only) change the results of the inline members, and
+// no later flag of the package turns them off. -O3, -march=native, -fno-math-errno and
+// -fno-trapping-math change nothing (tests/hostflags checks that, bit for bit).
 #ifndef REZARIZEDE_DETAIL_DOUBLE2_H
 #define REZARIZEDE_DETAIL_DOUBLE2_H
 
