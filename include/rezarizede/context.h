@@ -103,4 +103,15 @@ class REZARIZEDE_API QvGeContext {
   static QvOrthoVectorFunc gOrthoVector;
 };
 
+namespace rezarizede {
+namespace detail {
+
+// The one test of the matrix form, read at the moment of each call: 0 is kColumnVectors,
+// any other value reads as kRowVectors. The layouts that depend on it go through the two
+// helpers beside QvGeMatrix (formIndex, inCurrentForm).
+inline bool columnForm() noexcept { return QvGeContext::gMatrixForm == 0; }
+
+}  // namespace detail
+}  // namespace rezarizede
+
 #endif  // REZARIZEDE_CONTEXT_H

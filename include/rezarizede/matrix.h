@@ -53,10 +53,6 @@ inline Double2 sumOfProducts(Double2 a0, Double2 b0, Double2 a1, Double2 b1, Dou
   return sumOfProducts(a0, b0, a1, b1, a2, b2) + a3 * b3;
 }
 
-// The form test used by every form-dependent operation: 0 is kColumnVectors, any other
-// value reads as kRowVectors.
-inline bool columnForm() noexcept { return QvGeContext::gMatrixForm == 0; }
-
 }  // namespace detail
 }  // namespace rezarizede
 
@@ -256,6 +252,29 @@ static_assert(std::is_standard_layout<QvGeMatrix>::value, "QvGeMatrix is a plain
 static_assert(std::is_trivially_copyable<QvGeMatrix>::value, "QvGeMatrix copies bytewise");
 static_assert(sizeof(QvGeMatrix) == 16 * sizeof(double), "QvGeMatrix is sixteen doubles");
 
+namespace rezarizede {
+namespace detail {
+
+// Every form-dependent layout is stated once, in column form (the matrix that acts as
+// M * p), and put into the current form by one of these two helpers.
+
+// Storage index of element (i, j) of the column-form reading: (i, j) itself in column
+// form, (j, i) in row form.
+inline unsigned int formIndex(unsigned int i, unsigned int j) noexcept {
+  return columnForm() ? 4 * i + j : 4 * j + i;
+}
+
+// A matrix stated in column form, as the current form stores it (transposed in row form).
+inline QvGeMatrix inCurrentForm(QvGeMatrix columnFormMatrix) noexcept {
+  if (!columnForm()) {
+    columnFormMatrix.transposeIt();
+  }
+  return columnFormMatrix;
+}
+
+}  // namespace detail
+}  // namespace rezarizede
+
 // --- Inline members ---------------------------------------------------------------------
 
 inline QvGeMatrix& QvGeMatrix::setToIdentity() noexcept {
@@ -263,26 +282,20 @@ inline QvGeMatrix& QvGeMatrix::setToIdentity() noexcept {
   return *this;
 }
 
+// Axis (or translation) k is column k of the column-form reading.
 inline QvGeMatrix& QvGeMatrix::setRotData(const double* v, const int& i) noexcept {
+  using rezarizede::detail::formIndex;
   const auto k = static_cast<unsigned int>(i);
-  if (rezarizede::detail::columnForm()) {
-    e_[k] = v[0];
-    e_[4 + k] = v[1];
-    e_[8 + k] = v[2];
-  } else {
-    e_[4 * k] = v[0];
-    e_[4 * k + 1] = v[1];
-    e_[4 * k + 2] = v[2];
-  }
+  e_[formIndex(0, k)] = v[0];
+  e_[formIndex(1, k)] = v[1];
+  e_[formIndex(2, k)] = v[2];
   return *this;
 }
 
 inline QvGeVector QvGeMatrix::getRotData(const int& i) const noexcept {
+  using rezarizede::detail::formIndex;
   const auto k = static_cast<unsigned int>(i);
-  if (rezarizede::detail::columnForm()) {
-    return QvGeVector(e_[k], e_[4 + k], e_[8 + k]);
-  }
-  return QvGeVector(e_[4 * k], e_[4 * k + 1], e_[4 * k + 2]);
+  return QvGeVector(e_[formIndex(0, k)], e_[formIndex(1, k)], e_[formIndex(2, k)]);
 }
 
 inline QvGeMatrix& QvGeMatrix::setOrigData(const double* v) noexcept { return setRotData(v, 3); }

@@ -96,12 +96,42 @@ class REZARIZEDE_API QvGePlane {
                       double vx, double vy, double vz) noexcept
       : origin_(ox, oy, oz), u_(ux, uy, uz), v_(vx, vy, vz) {}
 
+  // The plane as the equation n . X + d = 0, with the unnormalised normal n = U x V and
+  // d = -(n . origin). Every member that needs the normal or the offset, here and in the
+  // point and matrix code, starts from it.
+  struct Equation {
+    QvGeVector n;
+    double d;
+  };
+  Equation equation() const noexcept {
+    const QvGeVector n = u_.crossProduct(v_);
+    return Equation{n, -n.dotProduct(origin_)};
+  }
+  friend class QvGePoint;
+  friend class QvGeMatrix;
+
   QvGeVector origin_;
   QvGeVector u_;
   QvGeVector v_;
 };
 
 static_assert(std::is_standard_layout<QvGePlane>::value, "QvGePlane is a plain record");
+
+namespace rezarizede {
+namespace detail {
+
+// Where the line P + t W meets the plane n . X + d = 0, given k = n . W (which the caller
+// has tested, or not, as its contract says): t = -(n . P + d) / k, P + t W. The one
+// line-plane meeting of the library: plane intersections, projections along a direction
+// and perpendicular projections all call it.
+inline QvGeVector meetPlane(const QvGeVector& n, double d, const QvGeVector& p, const QvGeVector& w,
+                            double k) noexcept {
+  const double t = -(n.dotProduct(p) + d) / k;
+  return QvGeVector(p.x + t * w.x, p.y + t * w.y, p.z + t * w.z);
+}
+
+}  // namespace detail
+}  // namespace rezarizede
 static_assert(sizeof(QvGePlane) == 9 * sizeof(double), "QvGePlane is nine doubles");
 
 inline QvGePlane::QvGePlane(const QvGePoint& p1, const QvGePoint& p2, const QvGePoint& p3) noexcept
@@ -148,19 +178,18 @@ inline void QvGePlane::getCoordSystem(QvGePoint& origin, QvGeVector& u,
 // result = base + t (second - base) with t = -(n . base + d) / k.
 inline bool QvGePlane::intersectWith(const QvGeLine& line, QvGePoint& result,
                                      const QvGeTol& tol) const noexcept {
-  const QvGeVector n = u_.crossProduct(v_);
-  const double d = -n.dotProduct(origin_);
+  const Equation plane = equation();
   const QvGeVector base = line.basePoint().asVector();
   const QvGeVector dir = line.secondPoint() - line.basePoint();
   // Unnormalised on purpose: the test scales with |n| and with the line's length.
-  const double k = n.dotProduct(dir);
+  const double k = plane.n.dotProduct(dir);
   if (std::fabs(k) < tol.equalPoint()) {
     return false;
   }
-  const double t = -(n.dotProduct(base) + d) / k;
-  result.x = base.x + t * dir.x;
-  result.y = base.y + t * dir.y;
-  result.z = base.z + t * dir.z;
+  const QvGeVector meet = rezarizede::detail::meetPlane(plane.n, plane.d, base, dir, k);
+  result.x = meet.x;
+  result.y = meet.y;
+  result.z = meet.z;
   return true;
 }
 

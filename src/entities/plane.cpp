@@ -6,19 +6,6 @@
 
 #include "context/constant_init.h"
 
-namespace {
-
-// The point P + t W where the line through P along W meets the plane m . X + e = 0:
-// k = m . W, t = -(m . P + e) / k. No guard on k; callers test it where they must.
-QvGeVector pointAlongToPlane(const QvGeVector& m, double e, const QvGeVector& p,
-                             const QvGeVector& w) noexcept {
-  const double k = m.dotProduct(w);
-  const double t = -(m.dotProduct(p) + e) / k;
-  return QvGeVector(p.x + t * w.x, p.y + t * w.y, p.z + t * w.z);
-}
-
-}  // namespace
-
 // The values the four-coefficient constructor produces with no orthogonal-vector hook
 // installed, signed zeros included (a test rebuilds them by that rule and compares bit
 // for bit). Written out, one line each for origin, U and V, so that they are
@@ -46,23 +33,22 @@ QvGePlane::QvGePlane(double a, double b, double c, double d) {
   v_ = n.crossProduct(u_);
   // The foot of the perpendicular from the world origin, with the coefficients as given
   // (not normalised): -d (a, b, c) / |(a, b, c)|^2 for a non-zero normal.
-  origin_ = pointAlongToPlane(QvGeVector(a, b, c), d, QvGeVector(0.0, 0.0, 0.0), n);
+  const QvGeVector m(a, b, c);
+  origin_ = rezarizede::detail::meetPlane(m, d, QvGeVector(0.0, 0.0, 0.0), n, m.dotProduct(n));
 }
 
-QvGeVector QvGePlane::normal() const noexcept {
-  return u_.crossProduct(v_).normalize(QvGeContext::gTol);
-}
+QvGeVector QvGePlane::normal() const noexcept { return equation().n.normalize(QvGeContext::gTol); }
 
 void QvGePlane::getCoefficients(double& a, double& b, double& c, double& d) const noexcept {
-  const QvGeVector n = u_.crossProduct(v_);
-  a = n.x;
-  b = n.y;
-  c = n.z;
-  d = -(n.x * origin_.x + n.y * origin_.y + n.z * origin_.z);
+  const Equation plane = equation();
+  a = plane.n.x;
+  b = plane.n.y;
+  c = plane.n.z;
+  d = plane.d;
 }
 
 double QvGePlane::signedDistanceTo(const QvGePoint& p) const noexcept {
-  const QvGeVector n = u_.crossProduct(v_);
+  const QvGeVector n = equation().n;
   const double len = n.length();
   const QvGeVector unit(n.x / len, n.y / len, n.z / len);
   return unit.dotProduct(QvGeVector(p.x - origin_.x, p.y - origin_.y, p.z - origin_.z));
@@ -70,10 +56,12 @@ double QvGePlane::signedDistanceTo(const QvGePoint& p) const noexcept {
 
 bool QvGePlane::intersectWith(const QvGePlane& other, QvGeLine& result,
                               const QvGeTol& tol) const noexcept {
-  const QvGeVector na = u_.crossProduct(v_);
-  const double da = -na.dotProduct(origin_);
-  const QvGeVector nb = other.u_.crossProduct(other.v_);
-  const double db = -nb.dotProduct(other.origin_);
+  const Equation a = equation();
+  const Equation b = other.equation();
+  const QvGeVector& na = a.n;
+  const QvGeVector& nb = b.n;
+  const double da = a.d;
+  const double db = b.d;
   const QvGeVector c = na.crossProduct(nb);
   const double eps = tol.equalPoint();
 
@@ -99,9 +87,10 @@ bool QvGePlane::intersectWith(const QvGePlane& other, QvGeLine& result,
 }
 
 QvGePoint QvGePlane::paramOf(const QvGePoint& p, const QvGeTol& tol) const noexcept {
-  const QvGeVector n = u_.crossProduct(v_);
+  const Equation plane = equation();
+  const QvGeVector& n = plane.n;
   QvGeVector onPlane = p.asVector();
-  const double s = n.dotProduct(onPlane) - n.dotProduct(origin_);
+  const double s = n.dotProduct(onPlane) + plane.d;
   if (std::fabs(s) > tol.equalPoint()) {
     const double f = s / n.dotProduct(n);
     onPlane -= QvGeVector(f * n.x, f * n.y, f * n.z);
@@ -129,8 +118,9 @@ QvGePoint QvGePlane::paramOf(const QvGePoint& p, const QvGeTol& tol) const noexc
 }
 
 QvGePoint QvGePlane::projectedPointOnPlane(const QvGePoint& p) const noexcept {
-  const QvGeVector n = u_.crossProduct(v_);
+  const Equation plane = equation();
   const QvGeVector unit = normal();
-  const double t = -(n.dotProduct(p.asVector()) - n.dotProduct(origin_)) / unit.dotProduct(n);
-  return QvGePoint(p.x + t * unit.x, p.y + t * unit.y, p.z + t * unit.z);
+  const QvGeVector meet =
+      rezarizede::detail::meetPlane(plane.n, plane.d, p.asVector(), unit, unit.dotProduct(plane.n));
+  return QvGePoint(meet.x, meet.y, meet.z);
 }

@@ -7,8 +7,6 @@
 
 #include "context/constant_init.h"
 
-using rezarizede::detail::columnForm;
-
 // Constant-initialised by the constexpr default constructor: it holds the identity
 // before any dynamic initialiser of the library or of a host runs.
 REZARIZEDE_CONSTANT_INIT const QvGeMatrix QvGeMatrix::kIdentity{};

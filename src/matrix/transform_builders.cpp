@@ -153,12 +153,9 @@ QvGeMatrix& QvGeMatrix::setToMirroring(const QvGeVector& n) noexcept {
 }
 
 QvGeMatrix QvGeMatrix::mirroring(const QvGePlane& plane) noexcept {
-  QvGePoint origin;
-  QvGeVector u;
-  QvGeVector v;
-  plane.getCoordSystem(origin, u, v);
-  const QvGeVector n = u.crossProduct(v);
-  const double d = -origin.asVector().dotProduct(n);
+  const QvGePlane::Equation e = plane.equation();
+  const QvGeVector& n = e.n;
+  const double d = e.d;
 
   // Any point of the plane anchors the reflection; take one on a coordinate axis, from
   // the first normal component that is clearly non-zero (a fixed 1e-10, not gTol).

@@ -5,7 +5,7 @@
 
 #include "context/constant_init.h"
 
-using rezarizede::detail::columnForm;
+using rezarizede::detail::formIndex;
 
 namespace {
 
@@ -22,11 +22,9 @@ REZARIZEDE_CONSTANT_INIT const QvGeQuaternion QvGeQuaternion::kQuaternionIdentit
                                                                                   0.0);
 
 QvGeQuaternion::QvGeQuaternion(const QvGeMatrix& m) noexcept : QvGeQuaternion() {
-  // R(i, j) in the column-form sense: the stored element, or its transpose in row form.
-  const bool byColumns = columnForm();
-  const auto r = [&m, byColumns](unsigned int i, unsigned int j) {
-    return byColumns ? m(i, j) : m(j, i);
-  };
+  // R(i, j): element (i, j) of the column-form reading of m.
+  const double* e = m;
+  const auto r = [e](unsigned int i, unsigned int j) { return e[formIndex(i, j)]; };
   const double r00 = r(0, 0);
   const double r11 = r(1, 1);
   const double r22 = r(2, 2);

@@ -9,20 +9,6 @@
 #include "rezarizede/quaternion.h"
 #include "rezarizede/vector.h"
 
-namespace {
-
-// The plane's unnormalised normal U x V and its origin.
-void planeFrame(const QvGePlane& plane, QvGeVector& n, QvGeVector& origin) noexcept {
-  QvGePoint o;
-  QvGeVector u;
-  QvGeVector v;
-  plane.getCoordSystem(o, u, v);
-  n = u.crossProduct(v);
-  origin = o.asVector();
-}
-
-}  // namespace
-
 QvGePoint& QvGePoint::rotateBy(double angle, const QvGeVector& axis,
                                const QvGePoint& center) noexcept {
   // Every axis goes through the quaternion (no shortcut for the coordinate axes); it
@@ -45,15 +31,14 @@ QvGePoint& QvGePoint::Rotate(const QvGePoint& axis, double angle,
 }
 
 QvGePoint& QvGePoint::mirror(const QvGePlane& plane, const QvGeTol& tol) noexcept {
-  QvGeVector n;
-  QvGeVector o;
-  planeFrame(plane, n, o);
+  const QvGePlane::Equation e = plane.equation();
+  const QvGeVector& n = e.n;
   if (n.length() < tol.equalPoint()) {
     // A plane without a usable normal mirrors in z = 0, wherever its origin is.
     z = -z;
     return *this;
   }
-  const double t = -(asVector().dotProduct(n) - o.dotProduct(n)) / n.dotProduct(n);
+  const double t = -(n.dotProduct(asVector()) + e.d) / n.dotProduct(n);
   x = (t * n.x) + ((t * n.x) + x);
   y = (t * n.y) + ((t * n.y) + y);
   z = (t * n.z) + ((t * n.z) + z);
@@ -74,20 +59,17 @@ QvGePoint& QvGePoint::Mirror(const QvGePoint& a, const QvGePoint& b, const QvGeT
 }
 
 QvGePoint QvGePoint::project(const QvGePlane& plane, const QvGeVector& dir) const noexcept {
-  QvGeVector n;
-  QvGeVector o;
-  planeFrame(plane, n, o);
-  const double e = -o.dotProduct(n);
-  const double t = -(asVector().dotProduct(n) + e) / dir.dotProduct(n);
-  return QvGePoint(x + t * dir.x, y + t * dir.y, z + t * dir.z);
+  const QvGePlane::Equation e = plane.equation();
+  const QvGeVector meet =
+      rezarizede::detail::meetPlane(e.n, e.d, asVector(), dir, e.n.dotProduct(dir));
+  return QvGePoint(meet.x, meet.y, meet.z);
 }
 
 QvGePoint QvGePoint::orthoProject(const QvGePlane& plane) const noexcept {
-  QvGeVector n;
-  QvGeVector o;
-  planeFrame(plane, n, o);
-  const double t = -(asVector().dotProduct(n) - o.dotProduct(n)) / n.dotProduct(n);
-  return QvGePoint(x + t * n.x, y + t * n.y, z + t * n.z);
+  const QvGePlane::Equation e = plane.equation();
+  const QvGeVector meet =
+      rezarizede::detail::meetPlane(e.n, e.d, asVector(), e.n, e.n.dotProduct(e.n));
+  return QvGePoint(meet.x, meet.y, meet.z);
 }
 
 QvGePoint QvGePoint::projectOnLine(const QvGeLine& line) const noexcept {

@@ -5,7 +5,7 @@
 #include "rezarizede/quaternion.h"
 #include "rezarizede/vector.h"
 
-using rezarizede::detail::columnForm;
+using rezarizede::detail::inCurrentForm;
 
 namespace {
 
@@ -50,22 +50,11 @@ QvGeVector& QvGeVector::rotateBy(double angle, const QvGeVector& axis) noexcept 
     q.setToRotateAboutAxis(axis, angle);
     return setToProduct(q.ToMatrix(), *this);
   }
-  if (!columnForm()) {
-    m.transposeIt();
-  }
-  return setToProduct(m, *this);
+  return setToProduct(inCurrentForm(m), *this);
 }
 
 QvGeVector& QvGeVector::mirror(const QvGeVector& n) noexcept {
-  // I - 2 n n^T, symmetric, so it is the same matrix in both forms.
-  QvGeMatrix m = QvGeMatrix::kIdentity;
-  m(0, 0) = 1.0 - 2.0 * n.x * n.x;
-  m(1, 1) = 1.0 - 2.0 * n.y * n.y;
-  m(2, 2) = 1.0 - 2.0 * n.z * n.z;
-  m(0, 1) = m(1, 0) = -2.0 * n.x * n.y;
-  m(0, 2) = m(2, 0) = -2.0 * n.x * n.z;
-  m(1, 2) = m(2, 1) = -2.0 * n.y * n.z;
-  return setToProduct(m, *this);
+  return setToProduct(QvGeMatrix::mirroring(n), *this);
 }
 
 QvGeMatrix QvGeVector::rotateTo(const QvGeVector& target,
@@ -109,10 +98,7 @@ QvGeMatrix QvGeVector::rotateTo(const QvGeVector& target,
   m(2, 0) = t * ux * uz - si * uy;
   m(2, 1) = t * uy * uz + si * ux;
   m(2, 2) = t * uz * uz + co;
-  if (!columnForm()) {
-    m.transposeIt();
-  }
-  return m;
+  return inCurrentForm(m);
 }
 
 QvGeVector QvGeVector::perpVector() const {
