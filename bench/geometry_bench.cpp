@@ -10,26 +10,13 @@
 
 #include "bench_data.h"
 #include "rezarizede/rezarizede.h"
+#include "support/global_state.h"
 
 namespace {
 
 using benchdata::kBatch;
 using benchdata::kMillion;
 using benchdata::Random;
-
-// Sets the global matrix form for one benchmark and restores it afterwards.
-class FormScope {
- public:
-  explicit FormScope(QvMatrixForm form) : saved_(QvGeContext::gMatrixForm) {
-    QvGeContext::gMatrixForm = form;
-  }
-  ~FormScope() { QvGeContext::gMatrixForm = saved_; }
-  FormScope(const FormScope&) = delete;
-  FormScope& operator=(const FormScope&) = delete;
-
- private:
-  QvMatrixForm saved_;
-};
 
 // --- Shared inputs ----------------------------------------------------------------------
 
@@ -420,7 +407,8 @@ RawMatrix rigidTransform() {
 }
 
 void transformPointsOurs(benchmark::State& state, QvMatrixForm form) {
-  const FormScope scope(form);
+  // The global matrix form for this benchmark, restored afterwards.
+  const testsupport::GlobalStateGuard scope(form);
   // The same transform in either form: the row-form matrix is the transpose.
   const QvGeMatrix m = toOurs(rigidTransform(), form != kColumnVectors);
   std::vector<QvGePoint> p = ourPoints(randomVectors(kMillion, 5, 100.0));

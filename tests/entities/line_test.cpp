@@ -12,14 +12,6 @@
 using testsupport::pointNear;
 using testsupport::vecNear;
 
-namespace {
-
-bool sameBits(const QvGeLine& a, const QvGeLine& b) {
-  return std::memcmp(&a, &b, sizeof(QvGeLine)) == 0;
-}
-
-}  // namespace
-
 TEST(Line, PointAndVectorStoresOneHundredTimesTheVector) {
   const struct {
     QvGePoint p;
@@ -41,7 +33,7 @@ TEST(Line, PointAndVectorStoresOneHundredTimesTheVector) {
 
     QvGeLine viaSet(QvGePoint(9, 9, 9), QvGePoint(8, 8, 8));
     EXPECT_EQ(&viaSet.set(c.p, c.v), &viaSet);
-    EXPECT_TRUE(sameBits(viaSet, line));
+    EXPECT_TRUE(testsupport::sameRecordBits(viaSet, line));
   }
 }
 
@@ -58,17 +50,17 @@ TEST(Line, TwoPointsAreStoredAsGivenAndTheirWIsNotKept) {
 
   QvGeLine viaSet;
   EXPECT_EQ(&viaSet.set(p1, p2), &viaSet);
-  EXPECT_TRUE(sameBits(viaSet, line));
+  EXPECT_TRUE(testsupport::sameRecordBits(viaSet, line));
 }
 
 TEST(Line, CopyAndAssignmentKeepEveryBit) {
   const QvGeLine original(QvGePoint(-0.0, 0.1, std::numeric_limits<double>::denorm_min()),
                           QvGePoint(1e308, -1.0 / 3.0, std::nextafter(1.0, 2.0)));
   const QvGeLine copy(original);
-  EXPECT_TRUE(sameBits(copy, original));
+  EXPECT_TRUE(testsupport::sameRecordBits(copy, original));
   QvGeLine assigned;
   EXPECT_EQ(&(assigned = original), &assigned);
-  EXPECT_TRUE(sameBits(assigned, original));
+  EXPECT_TRUE(testsupport::sameRecordBits(assigned, original));
   EXPECT_TRUE(std::signbit(assigned.basePoint().x));
 }
 
@@ -88,8 +80,10 @@ TEST(Line, Constants) {
 
   // kYAxis and kZAxis: the point-and-vector rule from (0, 1, 0) and (0, 0, 1) with the
   // vector (1, 0, 0), two distinct points each.
-  EXPECT_TRUE(sameBits(QvGeLine::kYAxis, QvGeLine(QvGePoint(0, 1, 0), QvGeVector(1, 0, 0))));
-  EXPECT_TRUE(sameBits(QvGeLine::kZAxis, QvGeLine(QvGePoint(0, 0, 1), QvGeVector(1, 0, 0))));
+  EXPECT_TRUE(testsupport::sameRecordBits(QvGeLine::kYAxis,
+                                          QvGeLine(QvGePoint(0, 1, 0), QvGeVector(1, 0, 0))));
+  EXPECT_TRUE(testsupport::sameRecordBits(QvGeLine::kZAxis,
+                                          QvGeLine(QvGePoint(0, 0, 1), QvGeVector(1, 0, 0))));
   for (const QvGeLine* line : {&QvGeLine::kXAxis, &QvGeLine::kYAxis, &QvGeLine::kZAxis}) {
     EXPECT_GT(line->basePoint().distanceTo(line->secondPoint()), 1.0);
   }

@@ -38,10 +38,6 @@ Frame frameOf(const QvGePlane& plane) {
   return r;
 }
 
-bool sameBits(const QvGePlane& a, const QvGePlane& b) {
-  return std::memcmp(&a, &b, sizeof(QvGePlane)) == 0;
-}
-
 QvGeVector planeNormal(const QvGePlane& plane) {
   const Frame f = frameOf(plane);
   return f.u.crossProduct(f.v);
@@ -127,19 +123,21 @@ TEST(Plane, EachSetGivesTheFieldsOfItsConstructor) {
   const QvGePoint p(1, -2, 3);
   QvGePlane plane(QvGePoint(9, 9, 9), QvGeVector(5, 5, 5), QvGeVector(6, 6, 6));
   EXPECT_EQ(&plane.set(p, QvGeVector(1, 2, 2)), &plane);
-  EXPECT_TRUE(sameBits(plane, QvGePlane(p, QvGeVector(1, 2, 2))));
+  EXPECT_TRUE(testsupport::sameRecordBits(plane, QvGePlane(p, QvGeVector(1, 2, 2))));
   EXPECT_EQ(&plane.set(p, QvGePoint(4, 5, 6), QvGePoint(0, 1, 1)), &plane);
-  EXPECT_TRUE(sameBits(plane, QvGePlane(p, QvGePoint(4, 5, 6), QvGePoint(0, 1, 1))));
+  EXPECT_TRUE(
+      testsupport::sameRecordBits(plane, QvGePlane(p, QvGePoint(4, 5, 6), QvGePoint(0, 1, 1))));
   EXPECT_EQ(&plane.set(p, QvGeVector(1, 0, 1), QvGeVector(0, 1, 1)), &plane);
-  EXPECT_TRUE(sameBits(plane, QvGePlane(p, QvGeVector(1, 0, 1), QvGeVector(0, 1, 1))));
+  EXPECT_TRUE(
+      testsupport::sameRecordBits(plane, QvGePlane(p, QvGeVector(1, 0, 1), QvGeVector(0, 1, 1))));
   EXPECT_EQ(&plane.set(1, 2, 3, 4), &plane);
-  EXPECT_TRUE(sameBits(plane, QvGePlane(1, 2, 3, 4)));
+  EXPECT_TRUE(testsupport::sameRecordBits(plane, QvGePlane(1, 2, 3, 4)));
 
   const QvGePlane copy(plane);
-  EXPECT_TRUE(sameBits(copy, plane));
+  EXPECT_TRUE(testsupport::sameRecordBits(copy, plane));
   QvGePlane assigned;
   EXPECT_EQ(&(assigned = plane), &assigned);
-  EXPECT_TRUE(sameBits(assigned, plane));
+  EXPECT_TRUE(testsupport::sameRecordBits(assigned, plane));
 }
 
 // The constants are written out as constant initialisers; they must be exactly what the
@@ -148,9 +146,9 @@ TEST(Plane, ConstantsAreTheFourCoefficientRule) {
   testsupport::GlobalStateGuard guard;
   QvGeContext::gOrthoVector = nullptr;
   QvGeContext::gTol = QvGeTol();
-  EXPECT_TRUE(sameBits(QvGePlane::kXYPlane, QvGePlane(0, 0, 1, 0)));
-  EXPECT_TRUE(sameBits(QvGePlane::kYZPlane, QvGePlane(1, 0, 0, 1)));
-  EXPECT_TRUE(sameBits(QvGePlane::kZXPlane, QvGePlane(0, 1, 0, 0)));
+  EXPECT_TRUE(testsupport::sameRecordBits(QvGePlane::kXYPlane, QvGePlane(0, 0, 1, 0)));
+  EXPECT_TRUE(testsupport::sameRecordBits(QvGePlane::kYZPlane, QvGePlane(1, 0, 0, 1)));
+  EXPECT_TRUE(testsupport::sameRecordBits(QvGePlane::kZXPlane, QvGePlane(0, 1, 0, 0)));
 
   EXPECT_TRUE(frameIs(QvGePlane::kXYPlane, QvGePoint(0, 0, 0), QvGeVector(1, 0, 0),
                       QvGeVector(0, 1, 0), 0.0));
@@ -183,8 +181,8 @@ TEST(Plane, HookChangesTheAxesButNotTheNormal) {
   EXPECT_TRUE(pointNear(hookedCoeff.pointOnPlane(), QvGePoint(0, 0, 2), 0.0));
 
   QvGeContext::gOrthoVector = nullptr;
-  EXPECT_TRUE(sameBits(QvGePlane(QvGePoint(0, 0, 0), n), builtIn));
-  EXPECT_TRUE(sameBits(QvGePlane(0, 0, 2, -4), builtInCoeff));
+  EXPECT_TRUE(testsupport::sameRecordBits(QvGePlane(QvGePoint(0, 0, 0), n), builtIn));
+  EXPECT_TRUE(testsupport::sameRecordBits(QvGePlane(0, 0, 2, -4), builtInCoeff));
   EXPECT_TRUE(vecNear(frameOf(builtIn).u, QvGeVector(1, 0, 0), 0.0));
 }
 

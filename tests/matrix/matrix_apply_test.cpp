@@ -7,6 +7,7 @@
 #include "rezarizede/matrix.h"
 #include "support/approx.h"
 #include "support/global_state.h"
+#include "support/test_values.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using testsupport::GlobalStateGuard;
 using testsupport::pointNear;
 using testsupport::vecNear;
 
-constexpr QvMatrixForm kBothForms[] = {kColumnVectors, kRowVectors};
+using testsupport::kBothForms;
 
 QvGeMatrix withElement(unsigned int i, unsigned int j, double value) {
   QvGeMatrix m;

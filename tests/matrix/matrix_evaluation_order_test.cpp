@@ -17,12 +17,13 @@
 #include "support/approx.h"
 #include "support/global_state.h"
 #include "support/reference_ops.h"
+#include "support/test_values.h"
 
 namespace {
 
 using testsupport::GlobalStateGuard;
 
-constexpr QvMatrixForm kBothForms[] = {kColumnVectors, kRowVectors};
+using testsupport::kBothForms;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -12,6 +12,7 @@
 #include "rezarizede/quaternion.h"
 #include "support/approx.h"
 #include "support/global_state.h"
+#include "support/test_values.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ using testsupport::GlobalStateGuard;
 using testsupport::matNear;
 using testsupport::vecNear;
 
-constexpr QvMatrixForm kBothForms[] = {kColumnVectors, kRowVectors};
-constexpr double kPi = 3.141592653589793;
+using testsupport::kBothForms;
+using testsupport::kPi;
 
 // Sets the elements through operator() only, so the raw-array constructors are not used
 // to build expectations.

@@ -15,6 +15,7 @@
 #include "rezarizede/vector.h"
 #include "support/approx.h"
 #include "support/global_state.h"
+#include "support/test_values.h"
 
 using testsupport::matNear;
 using testsupport::pointNear;
@@ -22,7 +23,7 @@ using testsupport::vecNear;
 
 namespace {
 
-const double kPi = 3.141592653589793;
+using testsupport::kPi;
 const QvGeTol kDefault;
 const QvMatrixForm kForms[] = {kColumnVectors, kRowVectors};
 
@@ -35,10 +36,6 @@ QvGePoint apply(const QvGeMatrix& m, const QvGePoint& p) {
   QvGePoint q(p);
   q.transformBy(m);
   return q;
-}
-
-bool sameBits(const QvGeMatrix& a, const QvGeMatrix& b) {
-  return std::memcmp(&a, &b, sizeof(QvGeMatrix)) == 0;
 }
 
 bool allFinite(const QvGeMatrix& m) {
@@ -306,7 +303,7 @@ TEST(TransformBuilders, EachBuilderInBothForms) {
       }
       QvGeMatrix twin = garbage();
       EXPECT_EQ(&c.setTo(twin), &twin);
-      EXPECT_TRUE(sameBits(twin, built[f])) << testsupport::str(twin);
+      EXPECT_TRUE(testsupport::sameRecordBits(twin, built[f])) << testsupport::str(twin);
     }
     EXPECT_TRUE(matNear(built[1], built[0].transpose(), c.transposeBound));
   }
@@ -319,7 +316,7 @@ TEST(TransformBuilders, TranslationUsesTheSlotsOfTheForm) {
     EXPECT_EQ(m(0, 3), 1.0);
     EXPECT_EQ(m(1, 3), 2.0);
     EXPECT_EQ(m(2, 3), 3.0);
-    EXPECT_TRUE(sameBits(m.transpose().transpose(), m));
+    EXPECT_TRUE(testsupport::sameRecordBits(m.transpose().transpose(), m));
   }
   {
     testsupport::GlobalStateGuard guard(kRowVectors);

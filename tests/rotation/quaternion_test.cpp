@@ -10,6 +10,7 @@
 #include "rezarizede/matrix.h"
 #include "support/approx.h"
 #include "support/global_state.h"
+#include "support/test_values.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using testsupport::GlobalStateGuard;
 using testsupport::matNear;
 using testsupport::vecNear;
 
-constexpr QvMatrixForm kBothForms[] = {kColumnVectors, kRowVectors};
-constexpr double kPi = 3.141592653589793;
+using testsupport::kBothForms;
+using testsupport::kPi;
 // The slerp/pow threshold: 0.9999 as a float, widened.
 constexpr double kK = 0.9998999834060669;
 

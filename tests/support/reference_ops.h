@@ -31,6 +31,13 @@ inline bool sameBits(double x, double y) {
   return a == b;
 }
 
+// Equal bytes, NaN payloads included: for whole records (matrices, lines, planes) that two
+// ways of building must produce identically, such as a constant and the rule it follows.
+template <class Record>
+bool sameRecordBits(const Record& a, const Record& b) {
+  return std::memcmp(&a, &b, sizeof(Record)) == 0;
+}
+
 // --- Vectors -------------------------------------------------------------------------------
 
 // a.x b.x + a.y b.y + a.z b.z, from the first term (not from 0.0), left to right.

@@ -9,6 +9,7 @@
 #include "rezarizede/point.h"
 #include "support/approx.h"
 #include "support/global_state.h"
+#include "support/test_values.h"
 
 using testsupport::pointNear;
 using testsupport::vecNear;
@@ -16,7 +17,7 @@ using testsupport::vecNear;
 namespace {
 
 const QvGeTol kDefault;
-const double kPi = 3.141592653589793;
+using testsupport::kPi;
 const QvMatrixForm kForms[] = {kColumnVectors, kRowVectors};
 
 // A point whose w is not 1 (the copy constructor would reset it, so it is set in place).

@@ -10,6 +10,7 @@
 #include "rezarizede/vector.h"
 #include "support/approx.h"
 #include "support/global_state.h"
+#include "support/test_values.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using testsupport::GlobalStateGuard;
 using testsupport::matNear;
 using testsupport::vecNear;
 
-constexpr double kPi = 3.141592653589793;
+using testsupport::kPi;
 
 bool bitEqual(const QvGeVector& a, const QvGeVector& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
