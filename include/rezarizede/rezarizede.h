@@ -1,4 +1,5 @@
-// Umbrella header: the whole public interface of ReZarizede.
+/// @file
+/// Umbrella header: the whole public interface of ReZarizede.
 #ifndef REZARIZEDE_REZARIZEDE_H
 #define REZARIZEDE_REZARIZEDE_H
 
