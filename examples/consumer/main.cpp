@@ -1,6 +1,10 @@
-// Uses the installed library: a host-side static object reads the exported constants and
-// the global tolerance, then a few operations run through the shared library.
+// A host program, built against the library in each of the ways the README shows
+// (examples/consumer, examples/fetchcontent, examples/subdirectory, pkg-config). A
+// host-side static object reads the exported constants and the global tolerance before
+// main, the headers and the library must be of one version, and a few operations run
+// through the library.
 #include <cstdio>
+#include <cstring>
 
 #include "rezarizede/rezarizede.h"
 
@@ -16,6 +20,8 @@ const StartUpCheck startUp;
 }  // namespace
 
 int main() {
+  const bool sameVersion = std::strcmp(qvge_version(), REZARIZEDE_VERSION) == 0;
+
   QvGeContext::pushTol();
   QvGeContext::gTol.setEqualPoint(1e-3);
   const bool loose = QvGePoint(0, 0, 0) == QvGePoint(1e-4, 0, 0);
@@ -23,7 +29,8 @@ int main() {
   const bool strict = QvGePoint(0, 0, 0) == QvGePoint(1e-4, 0, 0);
 
   const QvGeVector z = QvGeVector::kXAxis.crossProduct(QvGeVector::kYAxis);
-  const bool ok = startUp.ok && loose && !strict && z == QvGeVector::kZAxis;
-  std::printf("consumer: %s\n", ok ? "ok" : "FAILED");
+  const bool ok = startUp.ok && sameVersion && loose && !strict && z == QvGeVector::kZAxis;
+  std::printf("consumer (ReZarizede %s, headers %s): %s\n", qvge_version(), REZARIZEDE_VERSION,
+              ok ? "ok" : "FAILED");
   return ok ? 0 : 1;
 }

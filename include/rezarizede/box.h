@@ -1,4 +1,5 @@
-// QvGeBox: axis-aligned 3D box given by its min and max corners.
+/// @file
+/// QvGeBox: axis-aligned 3D box given by its min and max corners.
 #ifndef REZARIZEDE_BOX_H
 #define REZARIZEDE_BOX_H
 
@@ -13,37 +14,39 @@
 
 class QvGePlane;
 
-// Corner numbering (m = min corner, M = max corner): the bottom face z = m.z counter-
-// clockwise seen from +Z, then the top face z = M.z in the same order:
-//   0 (m.x, m.y, m.z)  1 (M.x, m.y, m.z)  2 (M.x, M.y, m.z)  3 (m.x, M.y, m.z)
-//   4 (m.x, m.y, M.z)  5 (M.x, m.y, M.z)  6 (M.x, M.y, M.z)  7 (m.x, M.y, M.z)
-//
-// Every constructor (the copy constructor included) and Init/SetBox order each axis so that
-// min <= max; assignment, OffSet and Inflect keep whatever they are given. The null box,
-// all six coordinates 0, stands for an empty result and is what a default box holds.
+/// An axis-aligned 3D box given by its min and max corners.
+///
+/// Corner numbering (m = min corner, M = max corner): the bottom face z = m.z counter-
+/// clockwise seen from +Z, then the top face z = M.z in the same order:
+///   0 (m.x, m.y, m.z)  1 (M.x, m.y, m.z)  2 (M.x, M.y, m.z)  3 (m.x, M.y, m.z)
+///   4 (m.x, m.y, M.z)  5 (M.x, m.y, M.z)  6 (M.x, M.y, M.z)  7 (m.x, M.y, M.z)
+///
+/// Every constructor (the copy constructor included) and Init/SetBox order each axis so that
+/// min <= max; assignment, OffSet and Inflect keep whatever they are given. The null box,
+/// all six coordinates 0, stands for an empty result and is what a default box holds.
 class REZARIZEDE_API QvGeBox {
  public:
-  // The six faces; a face's plane normal comes from its first three corners and is not
-  // outward: both faces across an axis share +X, -Y or +Z.
+  /// The six faces; a face's plane normal comes from its first three corners and is not
+  /// outward: both faces across an axis share +X, -Y or +Z.
   enum BoxFace : std::int32_t {
-    kMinX = 0,  // x = m.x, corners 0 3 7 4, normal +X
-    kMinY = 1,  // y = m.y, corners 0 1 5 4, normal -Y
-    kMinZ = 2,  // z = m.z, corners 0 1 2 3, normal +Z
-    kMaxX = 3,  // x = M.x, corners 1 2 6 5, normal +X
-    kMaxY = 4,  // y = M.y, corners 3 2 6 7, normal -Y
-    kMaxZ = 5   // z = M.z, corners 4 5 6 7, normal +Z
+    kMinX = 0,  ///< x = m.x, corners 0 3 7 4, normal +X
+    kMinY = 1,  ///< y = m.y, corners 0 1 5 4, normal -Y
+    kMinZ = 2,  ///< z = m.z, corners 0 1 2 3, normal +Z
+    kMaxX = 3,  ///< x = M.x, corners 1 2 6 5, normal +X
+    kMaxY = 4,  ///< y = M.y, corners 3 2 6 7, normal -Y
+    kMaxZ = 5   ///< z = M.z, corners 4 5 6 7, normal +Z
   };
 
-  double minX;
-  double minY;
-  double minZ;
-  double maxX;
-  double maxY;
-  double maxZ;
+  double minX;  ///< min corner, x
+  double minY;  ///< min corner, y
+  double minZ;  ///< min corner, z
+  double maxX;  ///< max corner, x
+  double maxY;  ///< max corner, y
+  double maxZ;  ///< max corner, z
 
-  // The null box.
+  /// The null box.
   constexpr QvGeBox() noexcept : minX(0.0), minY(0.0), minZ(0.0), maxX(0.0), maxY(0.0), maxZ(0.0) {}
-  // The box spanned by (x1, y1, z1) and (x2, y2, z2), each axis ordered.
+  /// The box spanned by (x1, y1, z1) and (x2, y2, z2), each axis ordered.
   constexpr QvGeBox(double x1, double y1, double z1, double x2, double y2, double z2) noexcept
       : minX(x1 < x2 ? x1 : x2),
         minY(y1 < y2 ? y1 : y2),
@@ -51,72 +54,78 @@ class REZARIZEDE_API QvGeBox {
         maxX(x1 < x2 ? x2 : x1),
         maxY(y1 < y2 ? y2 : y1),
         maxZ(z1 < z2 ? z2 : z1) {}
-  // The box spanned by the x, y, z of the two points.
+  /// The box spanned by the x, y, z of the two points.
   QvGeBox(const QvGePoint& p1, const QvGePoint& p2) noexcept
       : QvGeBox(p1.x, p1.y, p1.z, p2.x, p2.y, p2.z) {}
-  // A copy that also repairs an axis whose min lies above its max.
+  /// A copy that also repairs an axis whose min lies above its max.
   constexpr QvGeBox(const QvGeBox& b) noexcept
       : QvGeBox(b.minX, b.minY, b.minZ, b.maxX, b.maxY, b.maxZ) {}
-  // Copies the six coordinates as they are (no ordering).
+  /// Copies the six coordinates as they are (no ordering).
   QvGeBox& operator=(const QvGeBox& b) noexcept = default;
 
-  // Both: *this = the box spanned by the two points.
+  ///@{
+  /// Both: *this = the box spanned by the two points.
   void Init(const QvGePoint& p1, const QvGePoint& p2) noexcept;
   void SetBox(const QvGePoint& p1, const QvGePoint& p2) noexcept;
-  // *this = QvGeBox(x1, y1, z1, x2, y2, z2).
+  ///@}
+  /// *this = QvGeBox(x1, y1, z1, x2, y2, z2).
   void SetBox(double x1, double y1, double z1, double x2, double y2, double z2) noexcept;
 
-  // The min corner (w = 1).
+  /// The min corner (w = 1).
   QvGePoint Nearest() const noexcept { return QvGePoint(minX, minY, minZ); }
-  // The max corner (w = 1).
+  /// The max corner (w = 1).
   QvGePoint Furthest() const noexcept { return QvGePoint(maxX, maxY, maxZ); }
 
-  // True when some extent |M - m| is below tol.equalPoint(): points, segments and flat
-  // boxes are empty.
+  /// True when some extent |M - m| is below tol.equalPoint(): points, segments and flat
+  /// boxes are empty.
   bool IsBoxEmpty(const QvGeTol& tol) const noexcept;
-  // True when all six coordinates are below tol.equalPoint() in magnitude.
+  /// True when all six coordinates are below tol.equalPoint() in magnitude.
   bool IsBoxNull(const QvGeTol& tol) const noexcept;
 
-  // Replaces the contents of out with the eight corners in corner order (w = 1).
+  /// Replaces the contents of out with the eight corners in corner order (w = 1).
   void GetCornerPointArray(std::vector<QvGePoint>& out) const;
 
-  // The plane of a face, built by the point-and-normal rule of QvGePlane from the centre
-  // of the face's four corners and the normal (c1 - c0) x (c2 - c0) of its first three,
-  // normalised with QvGeContext::gTol (zero, giving zero axes, for a face across an axis
-  // on which the box is flat). Returns false and leaves plane untouched for a value
-  // outside 0 to 5.
+  /// The plane of a face, built by the point-and-normal rule of QvGePlane from the centre
+  /// of the face's four corners and the normal (c1 - c0) x (c2 - c0) of its first three,
+  /// normalised with QvGeContext::gTol (zero, giving zero axes, for a face across an axis
+  /// on which the box is flat). Returns false and leaves plane untouched for a value
+  /// outside 0 to 5.
   bool GetFacePlane(const BoxFace& face, QvGePlane& plane) const;
 
-  // m - e <= p <= M + e on every axis (e = tol.equalPoint()): points on a face and up to e
-  // outside it are in the box. NaN is in no box.
+  ///@{
+  /// m - e <= p <= M + e on every axis (e = tol.equalPoint()): points on a face and up to e
+  /// outside it are in the box. NaN is in no box.
   bool FpInBox(const QvGePoint& p, const QvGeTol& tol) const noexcept;
   bool FpInBox(double x, double y, double z, const QvGeTol& tol) const noexcept;
-  // In the box (FpInBox) and within e of at least one face: |p - m| <= e or |p - M| <= e
-  // on some axis.
+  ///@}
+  ///@{
+  /// In the box (FpInBox) and within e of at least one face: |p - m| <= e or |p - M| <= e
+  /// on some axis.
   bool FpOnBox(const QvGePoint& p, const QvGeTol& tol) const noexcept;
   bool FpOnBox(double x, double y, double z, const QvGeTol& tol) const noexcept;
+  ///@}
 
   // --- Combining, moving and growing -------------------------------------------------
-  // The overlap of the two boxes, or the null box when some axis does not overlap. Per
-  // axis, with each box's pair ordered, the overlap is the closed interval [max of the
-  // lows, min of the highs] when that is not empty: boxes that touch overlap in the shared
-  // face, edge or corner, and a box intersected with itself is itself. tol is not used.
+  /// The overlap of the two boxes, or the null box when some axis does not overlap. Per
+  /// axis, with each box's pair ordered, the overlap is the closed interval [max of the
+  /// lows, min of the highs] when that is not empty: boxes that touch overlap in the shared
+  /// face, edge or corner, and a box intersected with itself is itself. tol is not used.
   QvGeBox IntersectBox(const QvGeBox& other, const QvGeTol& tol) const noexcept;
-  // other = IntersectBox(other, tol); returns other.IsBoxNull(tol). Note the sense: true
-  // means no overlap (or an overlap within tol of the origin).
+  /// other = IntersectBox(other, tol); returns other.IsBoxNull(tol). Note the sense: true
+  /// means no overlap (or an overlap within tol of the origin).
   bool IntersectWith(QvGeBox& other, const QvGeTol& tol) const noexcept;
-  // m = componentwise minimum of both min corners, M = maximum of both max corners; the
-  // null box is not special (it adds the origin).
+  /// m = componentwise minimum of both min corners, M = maximum of both max corners; the
+  /// null box is not special (it adds the origin).
   QvGeBox UnionBox(const QvGeBox& other) const noexcept;
-  // True when all eight corners of other pass FpInBox(corner, tol); a box contains itself.
+  /// True when all eight corners of other pass FpInBox(corner, tol); a box contains itself.
   bool Contains(const QvGeBox& other, const QvGeTol& tol) const noexcept;
-  // Moves the box by (dx, dy, dz); the x and y displacements are whole numbers.
+  /// Moves the box by (dx, dy, dz); the x and y displacements are whole numbers.
   QvGeBox& OffSet(const int& dx, const int& dy, const double& dz) noexcept;
-  // m -= (dx, dy, dz), M += (dx, dy, dz). Negative amounts shrink the box; past its centre
-  // min ends up above max on that axis and stays so (a copy construction repairs it).
+  /// m -= (dx, dy, dz), M += (dx, dy, dz). Negative amounts shrink the box; past its centre
+  /// min ends up above max on that axis and stays so (a copy construction repairs it).
   void Inflect(double dx, double dy, double dz) noexcept;
 
-  // All six coordinates 0.
+  /// All six coordinates 0.
   static const QvGeBox kNullBox;
 };
 
@@ -143,8 +152,8 @@ inline bool QvGeBox::IsBoxEmpty(const QvGeTol& tol) const noexcept {
 
 inline bool QvGeBox::IsBoxNull(const QvGeTol& tol) const noexcept {
   const double e = tol.equalPoint();
-  return std::fabs(minX) < e && std::fabs(minY) < e && std::fabs(minZ) < e &&
-         std::fabs(maxX) < e && std::fabs(maxY) < e && std::fabs(maxZ) < e;
+  return std::fabs(minX) < e && std::fabs(minY) < e && std::fabs(minZ) < e && std::fabs(maxX) < e &&
+         std::fabs(maxY) < e && std::fabs(maxZ) < e;
 }
 
 inline bool QvGeBox::FpInBox(double x, double y, double z, const QvGeTol& tol) const noexcept {

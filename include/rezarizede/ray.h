@@ -1,4 +1,5 @@
-// QvGeRay: a start point and a direction, with a ray-triangle intersection test.
+/// @file
+/// QvGeRay: a start point and a direction, with a ray-triangle intersection test.
 #ifndef REZARIZEDE_RAY_H
 #define REZARIZEDE_RAY_H
 
@@ -10,34 +11,43 @@
 #include "rezarizede/point.h"
 #include "rezarizede/vector.h"
 
+/// A half-line: a start point and a direction, with a ray-triangle intersection test.
 class REZARIZEDE_API QvGeRay {
  public:
-  // Start point, kept whole: every constructor and set() copy its fourth component too.
+  /// Start point, kept whole: every constructor and set() copy its fourth component too.
   QvGePoint origin;
-  // Direction as given: not normalised, may be zero.
+  /// Direction as given: not normalised, may be zero.
   QvGeVector direction;
 
-  // Starts at the origin (w = 1) and points along +Z.
+  /// Starts at the origin (w = 1) and points along +Z.
   constexpr QvGeRay() noexcept : origin(0.0, 0.0, 0.0), direction(0.0, 0.0, 1.0) {}
-  // Copies origin (w included) and direction.
+  /// Copies origin (w included) and direction.
   QvGeRay(const QvGeRay& r) noexcept;
+  /// Assigns origin (w included) and direction.
   QvGeRay& operator=(const QvGeRay& r) noexcept = default;
-  // origin = p (w included), direction = v.
+  /// origin = p (w included), direction = v.
   QvGeRay(const QvGePoint& p, const QvGeVector& v) noexcept;
-  // origin = p1 (w included), direction = p2 - p1.
+  /// origin = p1 (w included), direction = p2 - p1.
   QvGeRay(const QvGePoint& p1, const QvGePoint& p2) noexcept;
+  ///@{
+  /// The fields of the matching constructor; returns *this.
   QvGeRay& set(const QvGePoint& p, const QvGeVector& v) noexcept;
   QvGeRay& set(const QvGePoint& p1, const QvGePoint& p2) noexcept;
+  ///@}
 
-  // Two-sided Moller-Trumbore test of the ray's whole line against the triangle p0 p1 p2.
-  // With E1 = p1 - p0, E2 = p2 - p0, P = D x E2, det = E1 . P (sign folded into T = +-(O -
-  // p0)), u = T . P, Q = T x E1, v = D . Q: a hit needs det >= tol.parallelVector(),
-  // 0 <= u <= det and 0 <= v, u + v <= det, so edges and vertices count, either winding
-  // hits and crossings behind the origin count. det is not normalised: it scales with
-  // |D| |E1| |E2|, so a tiny triangle or a short direction is rejected as parallel.
-  // On a hit, hit = O + t D with t = (E2 . Q) (1 / det), the reciprocal taken once, and
-  // w = 1; otherwise hit is untouched.
-  // NaN input gives false.
+  /// Two-sided Moller-Trumbore test of the ray's whole line against the triangle p0 p1 p2.
+  /// With E1 = p1 - p0, E2 = p2 - p0, P = D x E2, det = E1 . P (sign folded into T = +-(O -
+  /// p0)), u = T . P, Q = T x E1, v = D . Q: a hit needs det >= tol.parallelVector(),
+  /// 0 <= u <= det and 0 <= v, u + v <= det, so edges and vertices count, either winding
+  /// hits and crossings behind the origin count. det is not normalised: it scales with
+  /// |D| |E1| |E2|, so a tiny triangle or a short direction is rejected as parallel.
+  /// On a hit, hit = O + t D with t = (E2 . Q) (1 / det), the reciprocal taken once, and
+  /// w = 1; otherwise hit is untouched.
+  /// NaN input gives false.
+  /// @param p0, p1, p2 The triangle's corners, in either winding.
+  /// @param hit Receives the intersection point on a hit; untouched otherwise.
+  /// @param tol Only parallelVector() is used: the least determinant of a hit.
+  /// @return Whether the line of the ray meets the triangle.
   bool getTriangleIntersection(const QvGePoint& p0, const QvGePoint& p1, const QvGePoint& p2,
                                QvGePoint& hit, const QvGeTol& tol) noexcept;
 };

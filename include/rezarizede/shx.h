@@ -1,5 +1,6 @@
-// QvGeShx: SHX shape fonts (a single-byte text font and a two-byte ideograph font),
-// text measurement and stroke generation.
+/// @file
+/// QvGeShx: SHX shape fonts (a single-byte text font and a two-byte ideograph font),
+/// text measurement and stroke generation.
 #ifndef REZARIZEDE_SHX_H
 #define REZARIZEDE_SHX_H
 
@@ -11,95 +12,110 @@
 #include "rezarizede/export.h"
 #include "rezarizede/point.h"
 
-// Holds at most one text font and one ideograph font, each loaded once and kept until the
-// object is destroyed. Loaded fonts are immutable and shared between copies (reference
-// counted), so copying an object is cheap and never duplicates or double-frees font data.
-//
-// Text is a NUL-terminated byte string. In the mixed-text members (GetHzWidth,
-// getLineStripe) a byte of 0xA1 or more starts a two-byte character: lead byte, then
-// trail byte, both in 0xA1..0xFE for a character of the ideograph font.
-//
-// Every character is interpreted from its shape bytes with the pen up, scale 1 and an
-// empty four-entry position stack. The interpreter never reads outside the loaded shape
-// block, follows subshapes (code 7) at most 8 levels deep and interprets at most 16384
-// commands per character, so any file, however malformed, is measured and stroked in
-// bounded time.
+/// Holds at most one text font and one ideograph font, each loaded once and kept until the
+/// object is destroyed. Loaded fonts are immutable and shared between copies (reference
+/// counted), so copying an object is cheap and never duplicates or double-frees font data.
+/// The public fields show the loaded fonts to a host that wants to inspect them; they are
+/// read only, as the tables and blocks are shared with the copies.
+///
+/// Threads: measuring and stroking only read the object, so any number of threads may
+/// measure and stroke with one loaded object at the same time, and get the results a
+/// single thread gets. Copies may be made on any thread (also of an object that other
+/// threads are using), handed to other threads and destroyed there: the reference count
+/// is atomic, and the fonts are freed once, by whichever copy goes last. Loading
+/// (SetTxtFont, SetHzFont) and assigning to an object change it: no other thread may use
+/// that object meanwhile.
+///
+/// Text is a NUL-terminated byte string. In the mixed-text members (GetHzWidth,
+/// getLineStripe) a byte of 0xA1 or more starts a two-byte character: lead byte, then
+/// trail byte, both in 0xA1..0xFE for a character of the ideograph font.
+///
+/// Every character is interpreted from its shape bytes with the pen up, scale 1 and an
+/// empty four-entry position stack. The interpreter never reads outside the loaded shape
+/// block, follows subshapes (code 7) at most 8 levels deep and interprets at most 16384
+/// commands per character, so any file, however malformed, is measured and stroked in
+/// bounded time.
 class REZARIZEDE_API QvGeShx {
  public:
-  // Both heights 0, no font loaded.
+  /// Both heights 0, no font loaded.
   QvGeShx() noexcept;
-  // Shares the fonts of other.
+  /// Shares the fonts of other.
   QvGeShx(const QvGeShx& other) noexcept;
-  // Releases this object's share of its fonts (freed with their last user).
+  /// Releases this object's share of its fonts (freed with their last user).
   ~QvGeShx();
-  // Shares other's fonts and releases the ones held before; self-assignment is a no-op.
+  /// Shares other's fonts and releases the ones held before; self-assignment is a no-op.
   QvGeShx& operator=(const QvGeShx& other) noexcept;
 
-  // Load the text font directory + separator + fileName ("\" on Windows, "/" elsewhere;
-  // none after an empty directory or one already ending in it). 1 on success; 0 when a
-  // text font is already loaded (the file is not opened), when the file cannot be opened
-  // or read whole, when memory runs out, or when the file is too short for its header,
-  // index and info shape, has fewer than one index entry or an info shape shorter than 4
-  // bytes. On 0 the object is unchanged. Index entries whose shape would start outside
-  // the shape block are ignored.
+  /// Load the text font directory + separator + fileName ("\" on Windows, "/" elsewhere;
+  /// none after an empty directory or one already ending in it). 1 on success; 0 when a
+  /// text font is already loaded (the file is not opened), when the file cannot be opened
+  /// or read whole, when memory runs out, or when the file is too short for its header,
+  /// index and info shape, has fewer than one index entry or an info shape shorter than 4
+  /// bytes. On 0 the object is unchanged. Index entries whose shape would start outside
+  /// the shape block are ignored.
+  /// @param directory Folder of the font file; null or "" for the file name alone.
+  /// @param fileName Name of the font file in that folder.
+  /// @return 1 when the font was loaded, 0 otherwise.
   int SetTxtFont(const char* directory, const char* fileName);
-  // Load the ideograph font; path, results and rejections as for SetTxtFont.
+  /// Load the ideograph font; path, results and rejections as for SetTxtFont.
   int SetHzFont(const char* directory, const char* fileName);
 
-  // Advance width of text with every byte a text-font character:
-  // float(k * sum of shape widths), k = float(height * widthFactor / txtHeight).
-  // 0 when no text font is loaded or text is null.
+  /// Advance width of text with every byte a text-font character:
+  /// float(k * sum of shape widths), k = float(height * widthFactor / txtHeight).
+  /// 0 when no text font is loaded or text is null.
   float GetTxtWidth(const char* text, float height, float widthFactor) const noexcept;
-  // Advance width of mixed text, scaled character by character (text font and ideograph
-  // font each by its own height). 0 unless both fonts are loaded, or when text is null.
+  /// Advance width of mixed text, scaled character by character (text font and ideograph
+  /// font each by its own height). 0 unless both fonts are loaded, or when text is null.
   float GetHzWidth(const char* text, float height, float widthFactor) const noexcept;
-  // Appends the stroke polylines of mixed text, pen starting at (0, 0): the points to
-  // stripePoints as QvGePoint(x, y, 0), the index of each polyline's first point to
-  // stripeStarts. Neither vector is cleared. flipY negates every y offset. A line feed
-  // (byte 10) sets x to 0 and lowers y by 5/3 height before its own shape is stroked.
-  // Does nothing unless both fonts are loaded, or when text is null.
+  /// Appends the stroke polylines of mixed text, pen starting at (0, 0): the points to
+  /// stripePoints as QvGePoint(x, y, 0), the index of each polyline's first point to
+  /// stripeStarts. Neither vector is cleared. flipY negates every y offset. A line feed
+  /// (byte 10) sets x to 0 and lowers y by 5/3 height before its own shape is stroked.
+  /// Does nothing unless both fonts are loaded, or when text is null.
   void getLineStripe(const char* text, float height, float widthFactor,
                      std::vector<int>& stripeStarts, std::vector<QvGePoint>& stripePoints,
                      bool flipY) const;
 
  protected:
-  // Strokes one shape definition from (x, y), leaving (x, y) where the shape ends. shape
-  // must point into txtShapes or hzShapes (subshapes come from the same font); anything
-  // else, or no text font loaded, does nothing.
+  /// Strokes one shape definition from (x, y), leaving (x, y) where the shape ends. shape
+  /// must point into txtShapes or hzShapes (subshapes come from the same font); anything
+  /// else, or no text font loaded, does nothing.
   void getCharacterLineStripe(unsigned char* shape, float& x, float& y, float xScale, float yScale,
                               std::vector<int>& stripeStarts,
                               std::vector<QvGePoint>& stripePoints) const;
-  // Offset of a vector byte: length code >> 4 along direction code & 15, sixteen
-  // directions counter-clockwise from east on the square with corners (+-1, +-1).
+  /// Offset of a vector byte: length code >> 4 along direction code & 15, sixteen
+  /// directions counter-clockwise from east on the square with corners (+-1, +-1).
   void GetXY(unsigned char code, float& dx, float& dy) const noexcept;
-  // Net horizontal pen travel of one shape in shape units (pen-up moves, arcs and
-  // subshapes included, before scaling by height or width factor). 0 when shape does
-  // not point into a loaded shape block.
+  /// Net horizontal pen travel of one shape in shape units (pen-up moves, arcs and
+  /// subshapes included, before scaling by height or width factor). 0 when shape does
+  /// not point into a loaded shape block.
   float GetWidth(unsigned char* shape) const noexcept;
 
  public:
   // The loaded fonts as a host may inspect them. Read only: the tables and blocks are
   // shared with copies of this object.
 
-  // Height value of the text font in shape units (6 when the font gives 0).
+  /// Height value of the text font in shape units (6 when the font gives 0).
   float txtHeight;
-  // 256 offsets into txtShapes, one per byte value, every one valid (codes without a
-  // shape of their own hold txtDefaultOffset). Null while no text font is loaded.
+  /// 256 offsets into txtShapes, one per byte value, every one valid (codes without a
+  /// shape of their own hold txtDefaultOffset). Null while no text font is loaded.
   std::int32_t* txtIndex;
-  // The text font's shape definitions.
+  /// The text font's shape definitions.
   unsigned char* txtShapes;
-  // Offset of the shape of code 63 ('?'), or 0 when the font has none.
+  /// Offset of the shape of code 63 ('?'), or 0 when the font has none.
   std::int32_t txtDefaultOffset;
-  // Height value of the ideograph font in shape units (16 when the font gives 0).
+  /// Height value of the ideograph font in shape units (16 when the font gives 0).
   float hzHeight;
-  // 94 rows (trail byte - 0xA1) of 94 offsets (lead byte - 0xA1) into hzShapes; -1 for a
-  // character the font does not define. Null while no ideograph font is loaded.
+  /// 94 rows (trail byte - 0xA1) of 94 offsets (lead byte - 0xA1) into hzShapes; -1 for a
+  /// character the font does not define. Null while no ideograph font is loaded.
   std::int32_t** hzIndex;
-  // The ideograph font's shape definitions.
+  /// The ideograph font's shape definitions.
   unsigned char* hzShapes;
-  // True after a successful SetTxtFont / SetHzFont.
+  ///@{
+  /// True after a successful SetTxtFont / SetHzFont.
   bool txtLoaded;
   bool hzLoaded;
+  ///@}
 };
 
 static_assert(std::is_standard_layout<QvGeShx>::value, "QvGeShx keeps its record layout");
