@@ -203,47 +203,47 @@ inline void QvGeBox::Inflect(double dx, double dy, double dz) noexcept {
 }
 
 // --- Intersection and union, defined here for hosts' loops ---------------------------------
-// Both work on the x and y axes as two lanes and on z alone, and choose between results
-// with selects rather than branches. Every minimum and maximum is written as the
-// comparison it stands for (a < b ? a : b and the like), so signed zeros and NaNs come out
-// as from the plain per-axis code.
+// Every minimum and maximum is written as the comparison it stands for (a < b ? a : b and
+// the like), so signed zeros and NaNs come out as that comparison says. Compilers turn
+// these into the processor's min and max instructions, without branches.
+
+namespace rezarizede {
+namespace detail {
+
+// The closed overlap [low, high] of two intervals, each given by its ends in either
+// order: low <= high when they overlap.
+struct BoxInterval {
+  double low;
+  double high;
+};
+
+inline BoxInterval boxOverlap(double a1, double a2, double b1, double b2) noexcept {
+  const double aLow = a1 < a2 ? a1 : a2;
+  const double aHigh = a1 < a2 ? a2 : a1;
+  const double bLow = b1 < b2 ? b1 : b2;
+  const double bHigh = b1 < b2 ? b2 : b1;
+  return BoxInterval{aLow < bLow ? bLow : aLow, aHigh < bHigh ? aHigh : bHigh};
+}
+
+}  // namespace detail
+}  // namespace rezarizede
 
 inline QvGeBox QvGeBox::IntersectBox(const QvGeBox& other, const QvGeTol& /*tol*/) const noexcept {
-  using namespace rezarizede::detail;
-  // Per axis: each box's pair ordered (a1 < a2 ? a1 : a2 and a1 < a2 ? a2 : a1), then the
-  // overlap [max of the lows, min of the highs], which must not be empty.
-  const Double2 a1 = make2(minX, minY);
-  const Double2 a2 = make2(maxX, maxY);
-  const Double2 b1 = make2(other.minX, other.minY);
-  const Double2 b2 = make2(other.maxX, other.maxY);
-  const Double2 low = max2(min2(b1, b2), min2(a1, a2));
-  const Double2 high = min2(max2(a2, a1), max2(b2, b1));
-  const double aLowZ = minZ < maxZ ? minZ : maxZ;
-  const double aHighZ = minZ < maxZ ? maxZ : minZ;
-  const double bLowZ = other.minZ < other.maxZ ? other.minZ : other.maxZ;
-  const double bHighZ = other.minZ < other.maxZ ? other.maxZ : other.minZ;
-  const double lowZ = aLowZ < bLowZ ? bLowZ : aLowZ;
-  const double highZ = aHighZ < bHighZ ? aHighZ : bHighZ;
-  // 1.0 where an axis overlaps, 0.0 where not; their minimum says whether all do. Kept as
-  // numbers and selected by mask: whether boxes overlap is up to the data.
-  const Double2 one = splat2(1.0);
-  const Double2 zero = splat2(0.0);
-  const Double2 xy = select2(lessEqual2(low, high), one, zero);
-  const Double2 all = min2(min2(xy, swap2(xy)), splat2(static_cast<double>(lowZ <= highZ)));
-  const Mask2 keep = equal2(all, one);
+  using rezarizede::detail::BoxInterval;
+  using rezarizede::detail::boxOverlap;
+  const BoxInterval x = boxOverlap(minX, maxX, other.minX, other.maxX);
+  const BoxInterval y = boxOverlap(minY, maxY, other.minY, other.maxY);
+  const BoxInterval z = boxOverlap(minZ, maxZ, other.minZ, other.maxZ);
+  // Whether the boxes overlap is up to the data: the result is selected, not branched to.
+  const bool keep = (x.low <= x.high) & (y.low <= y.high) & (z.low <= z.high);
   // The result box orders its corners again, which matters for zeros of both signs.
-  const Double2 z = make2(lowZ, highZ);
-  const Double2 lo = select2(keep, min2(low, high), zero);
-  const Double2 hi = select2(keep, max2(high, low), zero);
-  const Double2 zlo = select2(keep, min2(z, swap2(z)), zero);
-  const Double2 zhi = select2(keep, max2(swap2(z), z), zero);
   QvGeBox r;
-  r.minX = lane0(lo);
-  r.minY = lane1(lo);
-  r.minZ = lane0(zlo);
-  r.maxX = lane0(hi);
-  r.maxY = lane1(hi);
-  r.maxZ = lane0(zhi);
+  r.minX = keep ? (x.low < x.high ? x.low : x.high) : 0.0;
+  r.minY = keep ? (y.low < y.high ? y.low : y.high) : 0.0;
+  r.minZ = keep ? (z.low < z.high ? z.low : z.high) : 0.0;
+  r.maxX = keep ? (x.low < x.high ? x.high : x.low) : 0.0;
+  r.maxY = keep ? (y.low < y.high ? y.high : y.low) : 0.0;
+  r.maxZ = keep ? (z.low < z.high ? z.high : z.low) : 0.0;
   return r;
 }
 
@@ -253,21 +253,19 @@ inline bool QvGeBox::IntersectWith(QvGeBox& other, const QvGeTol& tol) const noe
 }
 
 inline QvGeBox QvGeBox::UnionBox(const QvGeBox& other) const noexcept {
-  using namespace rezarizede::detail;
-  // m: minX < other.minX ? minX : other.minX; M: maxX < other.maxX ? other.maxX : maxX;
-  // then the result orders each axis again.
-  const Double2 m = min2(make2(minX, minY), make2(other.minX, other.minY));
-  const Double2 big = max2(make2(other.maxX, other.maxY), make2(maxX, maxY));
+  // The smaller minimum and the larger maximum of each axis, then the axis ordered again.
+  const double mx = minX < other.minX ? minX : other.minX;
+  const double my = minY < other.minY ? minY : other.minY;
   const double mz = minZ < other.minZ ? minZ : other.minZ;
+  const double bx = maxX < other.maxX ? other.maxX : maxX;
+  const double by = maxY < other.maxY ? other.maxY : maxY;
   const double bz = maxZ < other.maxZ ? other.maxZ : maxZ;
-  const Double2 lo = min2(m, big);
-  const Double2 hi = max2(big, m);
   QvGeBox r;
-  r.minX = lane0(lo);
-  r.minY = lane1(lo);
+  r.minX = mx < bx ? mx : bx;
+  r.minY = my < by ? my : by;
   r.minZ = mz < bz ? mz : bz;
-  r.maxX = lane0(hi);
-  r.maxY = lane1(hi);
+  r.maxX = mx < bx ? bx : mx;
+  r.maxY = my < by ? by : my;
   r.maxZ = mz < bz ? bz : mz;
   return r;
 }

@@ -7,7 +7,11 @@
 // scalars; it only lets the compiler issue one instruction for two lanes. With GCC and
 // Clang it is a vector-extension type (SSE2 on x86-64, NEON on AArch64, plain scalar code
 // elsewhere); other compilers get a two-member struct with the same operations, as do
-// builds that define REZARIZEDE_PORTABLE_LANES (to test that version).
+// builds configured with REZARIZEDE_PORTABLE_LANES=ON. That option defines the macro of
+// the same name for the library and, through the CMake target and rezarizede.pc, for
+// every host, so both sides always compile the same type. The lanes are used only where
+// they were measured to pay: the matrix products, the point and vector transforms and
+// QvGeVector::normal.
 //
 // That holds, here and in every inline member of the public headers, only in code compiled
 // without contraction of a * b + c into a fused multiply-add: g++ contracts by default in
