@@ -34,6 +34,38 @@ constexpr double kPi = 3.14159265358979323846;
 
 inline int signedByte(unsigned char b) noexcept { return b < 128 ? b : b - 256; }
 
+// The grammar of the shape commands: how many parameter bytes follow each command code.
+// Codes 16 and up are vector bytes (no parameters), and so are 15 and, as a command, 14
+// (its parameter is the whole next command). Three codes take a variable number: a
+// subshape number (code 7: one byte in a text font, two in an ideograph font, seven in the
+// extended form that starts with a 0), and the lists of codes 9 (pairs) and 13 (triples),
+// which run up to a closing 0, 0.
+constexpr int kSubshapeNumber = -1;
+constexpr int kPairList = -2;
+constexpr int kTripleList = -3;
+constexpr int kParameterBytes[16] = {
+    0,                // 0 end of shape
+    0,                // 1 pen down
+    0,                // 2 pen up
+    1,                // 3 divide the scale by n
+    1,                // 4 multiply the scale by n
+    0,                // 5 save the position
+    0,                // 6 restore the position
+    kSubshapeNumber,  // 7 subshape
+    2,                // 8 move by dx, dy
+    kPairList,        // 9 moves by dx, dy up to 0, 0
+    2,                // 10 octant arc: radius, direction
+    5,                // 11 fractional arc: start, end, radius high, low, direction
+    3,                // 12 bulge arc: dx, dy, bulge
+    kTripleList,      // 13 bulge arcs up to 0, 0
+    0,                // 14 skip the next command (taken as a whole)
+    0,                // 15 a vector byte of length 0
+};
+
+inline int parameterBytes(unsigned char code) noexcept {
+  return code < 16 ? kParameterBytes[code] : 0;
+}
+
 // The pen lives in float and every stroke point is that float widened to double. The
 // widening goes through a volatile float: the compiler must store the rounded value and
 // read it back, so no optimiser can hand on the unrounded double it was computed from.
@@ -281,6 +313,7 @@ class Interpreter {
 
   void runShape(std::size_t pos, int depth);
   bool callSubshape(std::size_t& pos, int depth);
+  std::size_t subshapeNumberBytes(std::size_t pos) const noexcept;
   bool skipCommand(std::size_t& pos) const noexcept;
   bool skipList(std::size_t& pos, std::size_t itemSize) const noexcept;
 
@@ -307,6 +340,11 @@ void Interpreter<Sink>::runShape(std::size_t pos, int depth) {
   ++pos;
   while (pos < size_ && spend()) {
     const unsigned char code = block_[pos++];
+    // A command whose parameters run off the block ends the shape.
+    const int fixed = parameterBytes(code);
+    if (fixed > 0 && left(pos) < static_cast<std::size_t>(fixed)) {
+      return;
+    }
     switch (code) {
       case 0:
         return;
@@ -318,9 +356,6 @@ void Interpreter<Sink>::runShape(std::size_t pos, int depth) {
         break;
       case 3:
       case 4: {
-        if (left(pos) < 1) {
-          return;
-        }
         const unsigned char n = block_[pos++];
         // 0 is no factor at all: as a divisor it would make every later coordinate
         // infinite, so the scale stays as it is.
@@ -345,9 +380,6 @@ void Interpreter<Sink>::runShape(std::size_t pos, int depth) {
         }
         break;
       case 8:
-        if (left(pos) < 2) {
-          return;
-        }
         sink_.move(sbyte(pos), sbyte(pos + 1), scale_);
         pos += 2;
         break;
@@ -369,16 +401,10 @@ void Interpreter<Sink>::runShape(std::size_t pos, int depth) {
         }
         break;
       case 10:
-        if (left(pos) < 2) {
-          return;
-        }
         sink_.arc(octantArc(block_[pos], block_[pos + 1]), scale_);
         pos += 2;
         break;
       case 11:
-        if (left(pos) < 5) {
-          return;
-        }
         sink_.arc(fractionalArc(block_ + pos), scale_);
         pos += 5;
         break;
@@ -436,35 +462,35 @@ void Interpreter<Sink>::runShape(std::size_t pos, int depth) {
 // block.
 template <class Sink>
 bool Interpreter<Sink>::callSubshape(std::size_t& pos, int depth) {
+  const std::size_t bytes = subshapeNumberBytes(pos);
+  if (left(pos) < bytes) {
+    return false;
+  }
   std::int32_t target = -1;
-  if (font_.ideographRows == nullptr) {
-    if (left(pos) < 1) {
-      return false;
-    }
+  if (bytes == 1) {
     target = font_.textShapes[block_[pos]];
-    pos += 1;
-  } else {
-    if (left(pos) < 2) {
-      return false;
-    }
+  } else if (bytes == 2) {
     const unsigned char lead = block_[pos];
-    if (lead == 0) {
-      if (left(pos) < 7) {
-        return false;
-      }
-      pos += 7;
-      return true;
-    }
     const unsigned char trail = block_[pos + 1];
-    pos += 2;
     if (lead >= 0xA1 && lead <= 0xFE && trail >= 0xA1 && trail <= 0xFE) {
       target = font_.ideographRows[trail - 0xA1][lead - 0xA1];
     }
   }
+  pos += bytes;
   if (target >= 0 && depth < kMaxSubshapeDepth) {
     runShape(static_cast<std::size_t>(target), depth + 1);
   }
   return true;
+}
+
+// Length of the subshape number at pos: one byte in a text font; in an ideograph font two
+// (lead byte, trail byte), or seven for the extended form whose first byte is 0.
+template <class Sink>
+std::size_t Interpreter<Sink>::subshapeNumberBytes(std::size_t pos) const noexcept {
+  if (font_.ideographRows == nullptr) {
+    return 1;
+  }
+  return pos < size_ && block_[pos] == 0 ? 7 : 2;
 }
 
 // Steps over one whole command with all its parameter bytes. False when the shape ends
@@ -477,40 +503,21 @@ bool Interpreter<Sink>::skipCommand(std::size_t& pos) const noexcept {
       return false;
     }
     const unsigned char code = block_[pos++];
-    std::size_t params = 0;
-    switch (code) {
-      case 0:
-        return false;
-      case 3:
-      case 4:
-        params = 1;
-        break;
-      case 7:
-        if (font_.ideographRows == nullptr) {
-          params = 1;
-        } else {
-          params = pos < size_ && block_[pos] == 0 ? 7 : 2;
-        }
-        break;
-      case 8:
-      case 10:
-        params = 2;
-        break;
-      case 9:
-        return skipList(pos, 2);
-      case 11:
-        params = 5;
-        break;
-      case 12:
-        params = 3;
-        break;
-      case 13:
-        return skipList(pos, 3);
-      case 14:
-        continue;  // guards the next command, which goes with it
-      default:
-        break;
+    if (code == 0) {
+      return false;
     }
+    if (code == 14) {
+      continue;  // guards the next command, which goes with it
+    }
+    const int bytes = parameterBytes(code);
+    if (bytes == kPairList) {
+      return skipList(pos, 2);
+    }
+    if (bytes == kTripleList) {
+      return skipList(pos, 3);
+    }
+    const std::size_t params =
+        bytes == kSubshapeNumber ? subshapeNumberBytes(pos) : static_cast<std::size_t>(bytes);
     if (left(pos) < params) {
       return false;
     }
