@@ -418,3 +418,14 @@ TEST(LffImport, EncodingsThatGiveNoGlyphAreErrors) {
             std::string::npos)
       << none[0].message;
 }
+
+// The font's name, cut to 64 characters where a blank falls, must not keep that blank:
+// the source form trims names, and the font would no longer round trip.
+TEST(LffImport, ACutNameRoundTripsThroughSource) {
+  const std::string name = std::string(63, 'n') + "; tail";
+  const ImportResult r = import("# Name: " + name + "\n[0041] A\n0,0;1,1\n", "ISO-8859-1");
+  EXPECT_EQ(r.font.shapes[0].name, std::string(63, 'n'));
+  const qvshx::ParsedSource p =
+      qvshx::parseShapeSource(qvshx::writeShapeSource(r.font, r.headerComments, r.shapeComments));
+  EXPECT_EQ(qvshx::compileFont(p.font), qvshx::compileFont(r.font));
+}

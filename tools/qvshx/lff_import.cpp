@@ -443,11 +443,10 @@ std::string sanitizeName(std::string name) {
       c = ' ';
     }
   }
-  name = trim(name);
   if (name.size() > 64) {
     name.resize(64);
   }
-  return name;
+  return trim(name);  // after the cut too: source names lose their outer blanks
 }
 
 std::string numberText(double v) {
