@@ -286,16 +286,6 @@ bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<
   return false;
 }
 
-std::vector<unsigned> subshapeReferences(const std::vector<ShapeCommand>& commands) {
-  std::vector<unsigned> refs;
-  for (const ShapeCommand& c : commands) {
-    if (c.op == 7 && !c.params.empty()) {
-      refs.push_back(static_cast<unsigned>(c.params[0]));
-    }
-  }
-  return refs;
-}
-
 namespace {
 
 std::string hexCode(unsigned n) {

@@ -75,9 +75,6 @@ struct CommandIssue {
 bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<ShapeCommand>& out,
                     std::vector<CommandIssue>& issues);
 
-// Numbers of the shapes that a shape draws through code 7.
-std::vector<unsigned> subshapeReferences(const std::vector<ShapeCommand>& commands);
-
 // How the source wrote a font's shapes, one entry per shape of font.shapes, so that
 // messages name shapes and values as the user wrote them (`*65` is shape 65).
 struct SourceSpelling {
