@@ -136,6 +136,12 @@ TEST(QvshxOutput, EveryKindOfOutputPathIsWrittenAsItShouldBe) {
       {"a character device is written to, not replaced", [] {},
        "$Q compile src.shp -o '" + device + "'", 0,
        [&](const ProgramRun&) { EXPECT_EQ(typeOf(device), S_IFCHR); }},
+      {"a link to a pipe (/dev/stdout) is written through it", [] {},
+       "{ $Q compile src.shp -o /dev/stdout; echo $? >status; } | cat >piped.shx", 0,
+       [&](const ProgramRun& r) {
+         EXPECT_EQ(slurp(dir / "status"), "0\n") << r.err;
+         EXPECT_EQ(slurp(dir / "piped.shx"), compiled);
+       }},
       {"- is standard output", [] {}, "$Q compile src.shp -o -", 0,
        [&](const ProgramRun& r) {
          EXPECT_EQ(r.out, compiled);

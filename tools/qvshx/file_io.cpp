@@ -244,33 +244,11 @@ bool replaceFile(const std::string& output, const std::string& target, mode_t mo
   return true;
 }
 
-bool writeBytes(const std::string& output, const char* data, std::size_t size, std::string& error) {
-  if (isStandardStream(output)) {
-    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) {
-      error = "cannot write to standard output: " + std::string(std::strerror(errno));
-      return false;
-    }
-    return true;
-  }
-  std::string target;
-  bool exists = false;
-  struct stat st {};
-  if (!finalTarget(output, target, exists, st, error)) {
-    return false;
-  }
-  if (!exists) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return replaceFile(output, target, static_cast<mode_t>(0666 & ~mask), data, size, error);
-  }
-  if (S_ISREG(st.st_mode)) {
-    return replaceFile(output, target, static_cast<mode_t>(st.st_mode & 07777), data, size, error);
-  }
-  if (S_ISDIR(st.st_mode)) {
-    error = "cannot write '" + output + "': it is a directory";
-    return false;
-  }
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+// A device, FIFO or socket: written where it is, since renaming a file over it would
+// replace the node.
+bool writeDirectly(const std::string& output, const char* data, std::size_t size,
+                   std::string& error) {
+  const int fd = ::open(output.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = systemError("write", output);
     return false;
@@ -287,6 +265,37 @@ bool writeBytes(const std::string& output, const char* data, std::size_t size, s
   return true;
 }
 
+bool writeBytes(const std::string& output, const char* data, std::size_t size, std::string& error) {
+  if (isStandardStream(output)) {
+    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) {
+      error = "cannot write to standard output: " + std::string(std::strerror(errno));
+      return false;
+    }
+    return true;
+  }
+  // What the path finally names decides how it is written. A link to something other
+  // than a file (/dev/stdout on a pipe) is opened through the link: its target's name
+  // need not be a path at all ("pipe:[1234]").
+  struct stat st {};
+  if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      error = "cannot write '" + output + "': it is a directory";
+      return false;
+    }
+    return writeDirectly(output, data, size, error);
+  }
+  std::string target;
+  bool exists = false;
+  if (!finalTarget(output, target, exists, st, error)) {
+    return false;
+  }
+  if (!exists) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return replaceFile(output, target, static_cast<mode_t>(0666 & ~mask), data, size, error);
+  }
+  return replaceFile(output, target, static_cast<mode_t>(st.st_mode & 07777), data, size, error);
+}
 // The file behind a name, or behind standard input or output for "-".
 bool identify(const std::string& path, int standardFd, struct stat& st) {
   return isStandardStream(path) ? ::fstat(standardFd, &st) == 0 : ::stat(path.c_str(), &st) == 0;

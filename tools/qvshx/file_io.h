@@ -32,11 +32,12 @@ bool checkNotAnInput(const std::string& output, const std::vector<std::string>& 
 //   "-": standard output.
 //   a regular file, or nothing yet: a temporary file in the same directory, renamed over
 //     the path once it is complete (an existing file keeps its permissions);
-//   a symbolic link (possibly dangling): the file it finally points to, in the same way
-//     in that file's directory; the link itself stays;
+//   a symbolic link (possibly dangling) to a file: the file it finally points to, in the
+//     same way in that file's directory; the link itself stays;
 //   a directory: refused;
-//   anything else (a character device such as /dev/null, a FIFO, a socket): written
-//     directly, since renaming a file over it would replace the node.
+//   anything else (a character device such as /dev/null, a FIFO, a socket, or a link to
+//     one, such as /dev/stdout on a pipe): written directly, since renaming a file over
+//     it would replace the node.
 // False with a one-line reason; a failed write leaves an existing file as it was.
 bool writeOutput(const std::string& output, const std::string& contents, std::string& error);
 bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& contents,
