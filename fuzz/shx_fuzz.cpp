@@ -1,5 +1,6 @@
 // libFuzzer target for the SHX reader: loads a text font and an ideograph font made of
-// fuzz bytes, then copies, measures and strokes a text with them.
+// fuzz bytes, then copies, measures and strokes a text with them, and checks that the
+// text split into font codes measures and strokes the same.
 //
 // Input layout: uint16 (little-endian) length of the text font, uint16 length of the
 // ideograph font, the text font's bytes, the ideograph font's bytes, then the text (up to
@@ -64,6 +65,24 @@ void checkStripes(const std::vector<int>& starts, const std::vector<QvGePoint>& 
   }
 }
 
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Mixed text as font codes, by the rule of the byte members: a byte below 0xA1, or a lead
+// byte at the end, is one code; any other byte takes the next as its trail.
+std::vector<std::uint32_t> codesOf(const char* text) {
+  std::vector<std::uint32_t> codes;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
+    if (p[0] < 0xA1 || p[1] == 0) {
+      codes.push_back(p[0]);
+      p += 1;
+    } else {
+      codes.push_back(p[0] * 256u + p[1]);
+      p += 2;
+    }
+  }
+  return codes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -112,12 +131,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const float widthFactor = 0.8f;
   const float txtWidth = assigned.GetTxtWidth(text.c_str(), height, widthFactor);
   const float hzWidth = copy.GetHzWidth(text.c_str(), height, widthFactor);
-  (void)hzWidth;
 
   std::vector<int> starts;
   std::vector<QvGePoint> points;
   copy.getLineStripe(text.c_str(), height, widthFactor, starts, points, (size & 1) != 0);
   checkStripes(starts, points);
+
+  // The same text split into font codes strokes and measures bit for bit the same.
+  const std::vector<std::uint32_t> codes = codesOf(text.c_str());
+  std::vector<int> codeStarts;
+  std::vector<QvGePoint> codePoints;
+  shx.getCodeLineStripe(codes.data(), codes.size(), height, widthFactor, codeStarts, codePoints,
+                        (size & 1) != 0);
+  check(codeStarts == starts && codePoints.size() == points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    check(sameBits(codePoints[i].x, points[i].x) && sameBits(codePoints[i].y, points[i].y) &&
+          sameBits(codePoints[i].z, points[i].z));
+  }
+  check(same(shx.GetCodeWidth(codes.data(), codes.size(), height, widthFactor), hzWidth));
 
   if (shx.txtIndex == nullptr) {
     check(txtWidth == 0.0f);

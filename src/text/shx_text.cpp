@@ -1,5 +1,5 @@
-// Measuring and stroking text with the loaded fonts: splitting text into single-byte and
-// two-byte characters and handing each character's shape to the interpreter.
+// Measuring and stroking text with the loaded fonts: splitting text into font codes,
+// resolving each code to the shape it draws, and handing that shape to the interpreter.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,18 +13,172 @@ namespace rezarizede {
 namespace detail {
 namespace {
 
-constexpr unsigned char kFirstLead = 0xA1;
-constexpr unsigned char kLineFeed = 10;
+constexpr std::uint32_t kFirstLead = 0xA1;
+constexpr std::uint32_t kLineFeed = 10;
 
-// Where a two-byte character with both bytes >= 0xA1 is drawn from: its ideograph-font
-// offset, or -1 when the font does not define it. A 0xFF byte lies outside the 94 x 94
-// table and so is never defined.
-inline std::int32_t ideographCell(const std::int32_t* const* rows, unsigned char lead,
-                                  unsigned char trail) noexcept {
-  if (lead == 0xFF || trail == 0xFF) {
-    return -1;
+// Mixed text as font codes, the one splitting rule of the byte members: a byte below
+// 0xA1 is a code of its own; a byte of 0xA1 or more takes the next byte with it as
+// lead * 256 + trail, unless it is the last byte, which is a text-font code like any
+// other.
+class ByteCodes {
+ public:
+  explicit ByteCodes(const char* text) noexcept
+      : p_(reinterpret_cast<const unsigned char*>(text)) {}
+
+  bool next(std::uint32_t& code) noexcept {
+    const std::uint32_t b = p_[0];
+    if (b == 0) {
+      return false;
+    }
+    const std::uint32_t n = p_[1];
+    if (b < kFirstLead || n == 0) {
+      code = b;
+      p_ += 1;
+    } else {
+      code = b * 256 + n;
+      p_ += 2;
+    }
+    return true;
   }
-  return rows[trail - kFirstLead][lead - kFirstLead];
+
+ private:
+  const unsigned char* p_;
+};
+
+// Codes given by the host.
+class ArrayCodes {
+ public:
+  ArrayCodes(const std::uint32_t* codes, std::size_t count) noexcept
+      : p_(codes), end_(codes + count) {}
+
+  bool next(std::uint32_t& code) noexcept {
+    if (p_ == end_) {
+      return false;
+    }
+    code = *p_++;
+    return true;
+  }
+
+ private:
+  const std::uint32_t* p_;
+  const std::uint32_t* end_;
+};
+
+// What a code draws.
+enum class Draw {
+  kText,              // the text font's shape for code (0..255)
+  kDefault,           // the text font's default shape, once
+  kIdeograph,         // the ideograph font's shape at cell
+  kMissingIdeograph,  // the text font's default shape, twice
+};
+
+struct Character {
+  Draw draw;
+  std::uint32_t code;
+  std::int32_t cell;  // kIdeograph only
+};
+
+// A code below 256 is a text-font character. lead * 256 + trail with both bytes 0xA1 or
+// more is an ideograph; a 0xFF byte lies outside the 94 x 94 table and so is never
+// defined. Any other code (a lead byte with a trail byte below 0xA1, or more than two
+// bytes) draws the default shape once.
+Character characterOf(const ShxIdeographFont& hz, std::uint32_t code) noexcept {
+  if (code < 256) {
+    return {Draw::kText, code, -1};
+  }
+  const std::uint32_t lead = code >> 8;
+  const std::uint32_t trail = code & 0xFF;
+  if (lead > 0xFF || lead < kFirstLead || trail < kFirstLead) {
+    return {Draw::kDefault, code, -1};
+  }
+  if (lead == 0xFF || trail == 0xFF) {
+    return {Draw::kMissingIdeograph, code, -1};
+  }
+  const std::int32_t cell = hz.rows[trail - kFirstLead][lead - kFirstLead];
+  return {cell < 0 ? Draw::kMissingIdeograph : Draw::kIdeograph, code, cell};
+}
+
+// Sum of the characters' advances, each scaled by its own font: KT for text-font
+// shapes, KH for ideographs, 2 KT for the default drawn twice; float rounding after each
+// addition.
+template <typename Codes>
+float measureCharacters(const QvGeShx& shx, Codes codes, float height, float widthFactor) {
+  const ShxTextFont& txt = *textFontOf(shx.txtIndex);
+  const ShxIdeographFont& hz = *ideographFontOf(shx.hzIndex);
+  const float kt = static_cast<float>(static_cast<double>(height) * widthFactor / shx.txtHeight);
+  const float kh = static_cast<float>(static_cast<double>(height) * widthFactor / shx.hzHeight);
+  float sum = 0.0f;
+  std::uint32_t code = 0;
+  while (codes.next(code)) {
+    const Character c = characterOf(hz, code);
+    double add = 0.0;
+    switch (c.draw) {
+      case Draw::kText:
+        // Widths were measured per code at load, with the interpreter GetWidth uses.
+        add = static_cast<double>(txt.width[c.code]) * kt;
+        break;
+      case Draw::kDefault:
+        add = static_cast<double>(txt.defaultWidth) * kt;
+        break;
+      case Draw::kMissingIdeograph:
+        add = static_cast<double>(txt.defaultWidth) * (2.0f * kt);
+        break;
+      case Draw::kIdeograph:
+        add = static_cast<double>(measureShape(hz.view, static_cast<std::size_t>(c.cell))) * kh;
+        break;
+    }
+    sum = static_cast<float>(sum + add);
+  }
+  return sum;
+}
+
+// Strokes the characters one after the other from (0, 0), the pen carried from each to
+// the next.
+template <typename Codes>
+void strokeCharacters(const QvGeShx& shx, Codes codes, float height, float widthFactor,
+                      std::vector<int>& stripeStarts, std::vector<QvGePoint>& stripePoints,
+                      bool flipY) {
+  const ShxTextFont& txt = *textFontOf(shx.txtIndex);
+  const ShxIdeographFont& hz = *ideographFontOf(shx.hzIndex);
+  const float txtRatio = height / shx.txtHeight;
+  const float hzRatio = height / shx.hzHeight;
+  const float tx = txtRatio * widthFactor;
+  const float ty = flipY ? -txtRatio : txtRatio;
+  const float hx = hzRatio * widthFactor;
+  const float hy = flipY ? -hzRatio : hzRatio;
+  // Line spacing: 5/3 of the text height, downwards whatever flipY says.
+  const double lineFeed = static_cast<double>(height) * 5.0 / 3.0;
+
+  float x = 0.0f;
+  float y = 0.0f;
+  auto strokeText = [&](std::int32_t offset) {
+    strokeShape(txt.view, static_cast<std::size_t>(offset), x, y, tx, ty, stripeStarts,
+                stripePoints);
+  };
+  std::uint32_t code = 0;
+  while (codes.next(code)) {
+    const Character c = characterOf(hz, code);
+    switch (c.draw) {
+      case Draw::kText:
+        if (c.code == kLineFeed) {
+          x = 0.0f;
+          y = static_cast<float>(y - lineFeed);
+        }
+        strokeText(txt.index[c.code]);
+        break;
+      case Draw::kDefault:
+        strokeText(shx.txtDefaultOffset);
+        break;
+      case Draw::kMissingIdeograph:
+        strokeText(shx.txtDefaultOffset);
+        strokeText(shx.txtDefaultOffset);
+        break;
+      case Draw::kIdeograph:
+        strokeShape(hz.view, static_cast<std::size_t>(c.cell), x, y, hx, hy, stripeStarts,
+                    stripePoints);
+        break;
+    }
+  }
 }
 
 // The font whose shape block holds `shape`, and the shape's offset in it. A pointer at
@@ -51,17 +205,15 @@ bool locateShape(const QvGeShx& shx, const unsigned char* shape, const ShxFontVi
 }  // namespace detail
 }  // namespace rezarizede
 
-using rezarizede::detail::ideographCell;
-using rezarizede::detail::kFirstLead;
+using rezarizede::detail::ArrayCodes;
+using rezarizede::detail::ByteCodes;
 using rezarizede::detail::ShxFontView;
-using rezarizede::detail::ShxIdeographFont;
-using rezarizede::detail::ShxTextFont;
 
 float QvGeShx::GetTxtWidth(const char* text, float height, float widthFactor) const noexcept {
   if (txtIndex == nullptr || text == nullptr) {
     return 0.0f;
   }
-  // Widths were measured per code at load, with the interpreter GetWidth uses.
+  // Every byte is a text-font character here, the bytes of 0xA1 and more included.
   const float* width = rezarizede::detail::textFontOf(txtIndex)->width;
   float sum = 0.0f;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
@@ -75,36 +227,16 @@ float QvGeShx::GetHzWidth(const char* text, float height, float widthFactor) con
   if (hzIndex == nullptr || txtIndex == nullptr || text == nullptr) {
     return 0.0f;
   }
-  const ShxTextFont& txt = *rezarizede::detail::textFontOf(txtIndex);
-  const ShxIdeographFont& hz = *rezarizede::detail::ideographFontOf(hzIndex);
-  const float kt = static_cast<float>(static_cast<double>(height) * widthFactor / txtHeight);
-  const float kh = static_cast<float>(static_cast<double>(height) * widthFactor / hzHeight);
-  float sum = 0.0f;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p != 0) {
-    const unsigned char b = *p;
-    const unsigned char n = p[1];
-    double add = 0.0;
-    if (b < kFirstLead || n == 0) {
-      add = static_cast<double>(txt.width[b]) * kt;
-      p += 1;
-    } else if (n < kFirstLead) {
-      add = static_cast<double>(txt.defaultWidth) * kt;
-      p += 2;
-    } else {
-      const std::int32_t cell = ideographCell(hz.rows, b, n);
-      if (cell < 0) {
-        add = static_cast<double>(txt.defaultWidth) * (2.0f * kt);
-      } else {
-        add = static_cast<double>(
-                  rezarizede::detail::measureShape(hz.view, static_cast<std::size_t>(cell))) *
-              kh;
-      }
-      p += 2;
-    }
-    sum = static_cast<float>(sum + add);
+  return rezarizede::detail::measureCharacters(*this, ByteCodes(text), height, widthFactor);
+}
+
+float QvGeShx::GetCodeWidth(const std::uint32_t* codes, std::size_t count, float height,
+                            float widthFactor) const noexcept {
+  if (hzIndex == nullptr || txtIndex == nullptr || codes == nullptr) {
+    return 0.0f;
   }
-  return sum;
+  return rezarizede::detail::measureCharacters(*this, ArrayCodes(codes, count), height,
+                                               widthFactor);
 }
 
 void QvGeShx::getLineStripe(const char* text, float height, float widthFactor,
@@ -113,54 +245,18 @@ void QvGeShx::getLineStripe(const char* text, float height, float widthFactor,
   if (hzIndex == nullptr || txtIndex == nullptr || text == nullptr) {
     return;
   }
-  const ShxTextFont& txt = *rezarizede::detail::textFontOf(txtIndex);
-  const ShxIdeographFont& hz = *rezarizede::detail::ideographFontOf(hzIndex);
-  const float txtRatio = height / txtHeight;
-  const float hzRatio = height / hzHeight;
-  const float tx = txtRatio * widthFactor;
-  const float ty = flipY ? -txtRatio : txtRatio;
-  const float hx = hzRatio * widthFactor;
-  const float hy = flipY ? -hzRatio : hzRatio;
-  // Line spacing: 5/3 of the text height, downwards whatever flipY says.
-  const double lineFeed = static_cast<double>(height) * 5.0 / 3.0;
+  rezarizede::detail::strokeCharacters(*this, ByteCodes(text), height, widthFactor, stripeStarts,
+                                       stripePoints, flipY);
+}
 
-  float x = 0.0f;
-  float y = 0.0f;
-  auto strokeText = [&](std::int32_t offset) {
-    rezarizede::detail::strokeShape(txt.view, static_cast<std::size_t>(offset), x, y, tx, ty,
-                                    stripeStarts, stripePoints);
-  };
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p != 0) {
-    const unsigned char b = *p;
-    if (b < kFirstLead) {
-      if (b == rezarizede::detail::kLineFeed) {
-        x = 0.0f;
-        y = static_cast<float>(y - lineFeed);
-      }
-      strokeText(txt.index[b]);
-      ++p;
-      continue;
-    }
-    const unsigned char n = p[1];
-    if (n == 0) {  // a lead byte at the very end is a text-font character
-      strokeText(txt.index[b]);
-      break;
-    }
-    if (n < kFirstLead) {
-      strokeText(txtDefaultOffset);
-    } else {
-      const std::int32_t cell = ideographCell(hz.rows, b, n);
-      if (cell < 0) {
-        strokeText(txtDefaultOffset);
-        strokeText(txtDefaultOffset);
-      } else {
-        rezarizede::detail::strokeShape(hz.view, static_cast<std::size_t>(cell), x, y, hx, hy,
-                                        stripeStarts, stripePoints);
-      }
-    }
-    p += 2;
+void QvGeShx::getCodeLineStripe(const std::uint32_t* codes, std::size_t count, float height,
+                                float widthFactor, std::vector<int>& stripeStarts,
+                                std::vector<QvGePoint>& stripePoints, bool flipY) const {
+  if (hzIndex == nullptr || txtIndex == nullptr || codes == nullptr) {
+    return;
   }
+  rezarizede::detail::strokeCharacters(*this, ArrayCodes(codes, count), height, widthFactor,
+                                       stripeStarts, stripePoints, flipY);
 }
 
 void QvGeShx::getCharacterLineStripe(unsigned char* shape, float& x, float& y, float xScale,

@@ -2,7 +2,11 @@
 // the two fonts, line feeds, flipY, appended output and missing fonts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rezarizede/shx.h"
@@ -13,6 +17,7 @@
 using testsupport::Bytes;
 using testsupport::LoadedFonts;
 using testsupport::pointNear;
+using testsupport::sameBits;
 using testsupport::StrokeResult;
 
 namespace {
@@ -182,6 +187,9 @@ TEST(ShxText, MembersNeedTheirFonts) {
     EXPECT_EQ(c.shx->GetTxtWidth("A", 6.0f, 1.0f), c.txtWidth) << c.what;
     EXPECT_EQ(c.shx->GetHzWidth("A", 6.0f, 1.0f), 0.0f) << c.what;
     c.shx->getLineStripe("A", 6.0f, 1.0f, starts, points, false);
+    const std::uint32_t code = 'A';
+    EXPECT_EQ(c.shx->GetCodeWidth(&code, 1, 6.0f, 1.0f), 0.0f) << c.what;
+    c.shx->getCodeLineStripe(&code, 1, 6.0f, 1.0f, starts, points, false);
     EXPECT_TRUE(starts.empty()) << c.what;
     EXPECT_TRUE(points.empty()) << c.what;
   }
@@ -195,6 +203,16 @@ TEST(ShxText, EmptyOrNullTextGivesNothing) {
     EXPECT_EQ(fonts.shx().GetTxtWidth(text, 6.0f, 1.0f), 0.0f);
     EXPECT_EQ(fonts.shx().GetHzWidth(text, 6.0f, 1.0f), 0.0f);
     fonts.shx().getLineStripe(text, 6.0f, 1.0f, starts, points, false);
+    EXPECT_TRUE(starts.empty());
+    EXPECT_TRUE(points.empty());
+  }
+  // No codes: a null pointer, or a count of 0 with codes that would draw.
+  const std::uint32_t codes[] = {'A', 'A'};
+  for (const std::uint32_t* p : {static_cast<const std::uint32_t*>(nullptr), codes}) {
+    std::vector<int> starts;
+    std::vector<QvGePoint> points;
+    EXPECT_EQ(fonts.shx().GetCodeWidth(p, 0, 6.0f, 1.0f), 0.0f);
+    fonts.shx().getCodeLineStripe(p, 0, 6.0f, 1.0f, starts, points, false);
     EXPECT_TRUE(starts.empty());
     EXPECT_TRUE(points.empty());
   }
@@ -222,4 +240,146 @@ TEST(ShxText, TextWidthIsTheScaledSumOfShapeWidths) {
     all += one;
   }
   EXPECT_EQ(fonts.shx().GetTxtWidth(all.c_str(), height, widthFactor), k * sum);
+}
+
+TEST(ShxText, CodesReachWhatBytesCannot) {
+  LoadedFonts fonts(textFont(), ideographFont());
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> codes;
+    float width;  // height 6, width factor 1: text units 1, ideograph units 0.375
+    std::vector<int> starts;
+  };
+  const Case cases[] = {
+      // As a byte, 0xB0 followed by 'A' is a lead byte with a stray trail: one default.
+      {"0xB0 is a text-font character of its own", {0xB0, 'A'}, 3 + 2, {0}},
+      {"a code 0xA1 or more never pairs with the next", {0xB0, 0xB0, 'A'}, 3 + 3 + 2, {0}},
+      {"defined ideograph", {0xB0A1, 'A'}, 3 + 2, {0, 3}},
+      {"missing ideograph: the default twice", {0xC0C0}, 2 + 2, {0, 2}},
+      {"0xFF lead: the default twice", {0xFFA1}, 2 + 2, {0, 2}},
+      {"0xFF trail: the default twice", {0xB0FF}, 2 + 2, {0, 2}},
+      {"trail below 0xA1: the default once", {0xB041}, 2, {0}},
+      {"lead below 0xA1: the default once", {0x41A1}, 2, {0}},
+      {"more than two bytes: the default once", {0x1B0A1}, 2, {0}},
+      {"largest code: the default once", {0xFFFFFFFF}, 2, {0}},
+      {"code 0 is a character, not the end", {0, 'A'}, 2 + 2, {0, 2}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t n = c.codes.size();
+    EXPECT_EQ(fonts.shx().GetCodeWidth(c.codes.data(), n, 6.0f, 1.0f), c.width) << c.what;
+    // A trailing 'A' starts its polyline where the codes left the pen.
+    std::vector<std::uint32_t> then = c.codes;
+    then.push_back('A');
+    std::vector<int> starts;
+    std::vector<QvGePoint> points;
+    fonts.shx().getCodeLineStripe(then.data(), then.size(), 6.0f, 1.0f, starts, points, false);
+    ASSERT_FALSE(starts.empty()) << c.what;
+    EXPECT_EQ(points[static_cast<std::size_t>(starts.back())].x, c.width) << c.what;
+    starts.pop_back();
+    EXPECT_EQ(starts, c.starts) << c.what;
+  }
+
+  // The line feed: x back to 0 and down 5/3 of the height, then its own shape.
+  const std::uint32_t lineFeed[] = {'A', 10, 'A'};
+  std::vector<int> starts;
+  std::vector<QvGePoint> points;
+  fonts.shx().getCodeLineStripe(lineFeed, 3, 6.0f, 1.0f, starts, points, false);
+  expectPoints(points, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, -18, 0}, {0, -17, 0}, {1, -17, 0}});
+}
+
+namespace {
+
+// Mixed text as font codes by the byte members' rule, written out on its own: a byte
+// below 0xA1, or a lead byte that ends the text, is one code; any other byte takes the
+// next one as its trail.
+std::vector<std::uint32_t> codesOfText(const std::string& text) {
+  std::vector<std::uint32_t> codes;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint32_t b = static_cast<unsigned char>(text[i]);
+    if (b < 0xA1 || i + 1 == text.size()) {
+      codes.push_back(b);
+      i += 1;
+    } else {
+      codes.push_back(b * 256 + static_cast<unsigned char>(text[i + 1]));
+      i += 2;
+    }
+  }
+  return codes;
+}
+
+// Random mixed text without NUL: defined and missing ideographs, stray lead bytes, line
+// feeds, 0xFF bytes, and now and then a lead byte at the very end.
+std::string randomText(std::mt19937& rng) {
+  static const char* const kPieces[] = {"\xB0\xA1", "\xA1\xA1", "\xFE\xFE", "\xC1\xA2",
+                                        "\xC0\xC0", "\xFF\xA1", "\xA1\xFF", "\xFF\xFF",
+                                        "\n",       "A",        "a",        "?"};
+  std::uniform_int_distribution<int> kind(0, 3);
+  std::uniform_int_distribution<int> piece(0, static_cast<int>(std::size(kPieces)) - 1);
+  std::uniform_int_distribution<int> anyByte(1, 255);
+  std::uniform_int_distribution<int> highByte(0xA1, 0xFF);
+  std::string text;
+  const int length = std::uniform_int_distribution<int>(0, 24)(rng);
+  for (int i = 0; i < length; ++i) {
+    switch (kind(rng)) {
+      case 0:
+        text += kPieces[piece(rng)];
+        break;
+      case 1:
+        text += static_cast<char>(anyByte(rng));
+        break;
+      default:
+        text += static_cast<char>(highByte(rng));
+        break;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(ShxText, StrokingTheCodesOfTextIsStrokingTheText) {
+  // Heights that give scales with no short binary form: font heights 126 and 23.
+  Bytes text =
+      testsupport::textFont(126, {{'?', "q", {1, 0x20, 2, 0x10, 0}},
+                                  {10, "lf", {2, 8, 0, 0xF8, 0}},
+                                  {'A', "A", {1, 0x14, 0x1F, 2, 0x10, 0}},
+                                  {'a', "arc", {1, 10, 3, 0x12, 2, 0x30, 0}},
+                                  {0xA1, "inv", {1, 12, 4, 0, 0x40, 2, 0x10, 0}},
+                                  {0xC1, "A1", {1, 11, 0x38, 0x1C, 0, 3, 0x12, 2, 0x20, 0}},
+                                  {0xFF, "y", {1, 0x23, 0x29, 2, 0}}});
+  Bytes ideographs = testsupport::ideographFont(
+      23, {{0xB0, 0xA1, "c1", {1, 0x40, 0x44, 2, 0x4C, 0x40, 0}},
+           {0xA1, 0xA1, "c2", {1, 10, 5, 0x24, 2, 0x70, 0}},
+           {0xFE, 0xFE, "c3", {1, 13, 3, 0, 0x7F, 0, 3, 0x20, 0, 0, 2, 0x50, 0}},
+           {0xC1, 0xA2, "c4", {3, 3, 1, 0x17, 4, 3, 2, 0x40, 0}}});
+  LoadedFonts fonts(text, ideographs);
+  const QvGeShx& shx = fonts.shx();
+  std::mt19937 rng(20240612);
+  for (int round = 0; round < 400; ++round) {
+    const std::string t = randomText(rng);
+    const std::vector<std::uint32_t> codes = codesOfText(t);
+    for (const bool flipY : {false, true}) {
+      for (const auto& [height, widthFactor] : {std::pair{10.0f, 0.7f}, std::pair{0.3f, 1.9f}}) {
+        // Output appended after earlier content, so that the start indices count it.
+        std::vector<int> byteStarts{0};
+        std::vector<QvGePoint> bytePoints{{1, 2, 3}};
+        std::vector<int> codeStarts = byteStarts;
+        std::vector<QvGePoint> codePoints = bytePoints;
+        shx.getLineStripe(t.c_str(), height, widthFactor, byteStarts, bytePoints, flipY);
+        shx.getCodeLineStripe(codes.data(), codes.size(), height, widthFactor, codeStarts,
+                              codePoints, flipY);
+        ASSERT_EQ(codeStarts, byteStarts) << "round " << round;
+        ASSERT_EQ(codePoints.size(), bytePoints.size()) << "round " << round;
+        for (std::size_t i = 0; i < bytePoints.size(); ++i) {
+          ASSERT_TRUE(sameBits(codePoints[i].x, bytePoints[i].x) &&
+                      sameBits(codePoints[i].y, bytePoints[i].y) &&
+                      sameBits(codePoints[i].z, bytePoints[i].z))
+              << "round " << round << " point " << i;
+        }
+        const float byteWidth = shx.GetHzWidth(t.c_str(), height, widthFactor);
+        const float codeWidth = shx.GetCodeWidth(codes.data(), codes.size(), height, widthFactor);
+        ASSERT_TRUE(sameBits(codeWidth, byteWidth)) << "round " << round;
+      }
+    }
+  }
 }

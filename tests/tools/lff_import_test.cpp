@@ -336,3 +336,96 @@ TEST(LffImport, RefusesUnknownEncodingsAndScalesTooLargeForTheHeightByte) {
   EXPECT_TRUE(qvshx::importLff(f, o, r));
   EXPECT_EQ(r.font.shapes[0].bytes[0], 126);
 }
+
+namespace {
+
+// The error diagnostics of an import that must fail.
+std::vector<Diagnostic> failedImport(const std::string& text, const std::string& encoding) {
+  ImportOptions o;
+  o.encoding = encoding;
+  ImportResult r;
+  EXPECT_FALSE(qvshx::importLff(parse(text), o, r)) << text;
+  std::vector<Diagnostic> errors;
+  for (const Diagnostic& d : r.diagnostics) {
+    if (!d.warning) {
+      errors.push_back(d);
+    }
+  }
+  return errors;
+}
+
+}  // namespace
+
+// Every number is checked against how far a glyph's 2000 bytes can move the pen (127000
+// shape units, 12700 LFF units at scale 10) before anything is converted.
+TEST(LffImport, NumbersAGlyphCannotHoldAreErrorsOnTheirLine) {
+  struct Case {
+    const char* what;
+    std::string lff;
+    int line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"huge y", "[0041] A\n1,1e25;4,7.5,A-0.09\n", 2, "point 1,1e+25 is out of range"},
+      {"huge x before an arc", "[0041] A\n0,0;1e20,0,A1\n", 2, "point 1e+20,0"},
+      {"just beyond the reach", "[0041] A\n0,0;-12700.1,0\n", 2, "point -12700.1,0"},
+      {"in an included glyph", "[0042] B\n0,0;1,1\n[0041] A\nC0042\n0,0;1,1e9\n", 5,
+       "point 1,1e+09"},
+      {"in a glyph with no code in the encoding", "[4E00] one\n0,0;1e9,1\n[0041] A\n0,0;1,1\n", 2,
+       "point 1e+09,1"},
+      {"an arc that circles far away", "[0041] A\n0,0;1,0,A1e12\n", 2,
+       "the arc of bulge 1e+12 to 1,0"},
+      {"letter spacing", "# LetterSpacing: 1e308\n[0041] A\n0,0;1,1\n", 1, "LetterSpacing 1e+308"},
+      {"word spacing", "#\n# WordSpacing: 20000\n[0041] A\n0,0;1,1\n", 2, "WordSpacing 20000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Diagnostic> errors = failedImport(c.lff, "ISO-8859-1");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, c.line);
+    EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
+    EXPECT_NE(errors[0].message.find("at most 12700 LFF units"), std::string::npos)
+        << errors[0].message;
+  }
+}
+
+TEST(LffImport, NumbersWithinReachAreImportedOrLeftOutAsTooLong) {
+  // A nearly straight arc reaches no further than its chord.
+  const ImportResult flat = import("[0041] A\n0,0;10,0,A1e-8\n", "ISO-8859-1");
+  EXPECT_EQ(flat.imported, 1u);
+  // As far as a glyph reaches: the move alone takes more than 2000 bytes, so the glyph is
+  // left out and counted, and the import goes on.
+  const ImportResult far = import("[0041] A\n0,0;12700,0\n[0042] B\n0,0;1,1\n", "ISO-8859-1");
+  EXPECT_EQ(far.tooLong, 1u);
+  EXPECT_EQ(far.imported, 1u);
+  EXPECT_EQ(far.font.find(0x41), nullptr);
+  EXPECT_NE(far.font.find(0x42), nullptr);
+}
+
+TEST(LffImport, EncodingsThatGiveNoGlyphAreErrors) {
+  const std::string lff = "[0041] A\n0,0;1,1\n[3042] a\n0,0;1,1\n";
+  for (const char* encoding : {"UTF-16", "UTF-8", "UTF-32", "SHIFT_JIS"}) {
+    SCOPED_TRACE(encoding);
+    const std::vector<Diagnostic> errors = failedImport(lff, encoding);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("gives no font codes"), std::string::npos)
+        << errors[0].message;
+  }
+  // An encoding of the right kind in which no glyph has a code.
+  const std::vector<Diagnostic> none = failedImport("[3042] a\n0,0;1,1\n", "ISO-8859-1");
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_NE(none[0].message.find("none of the 1 glyphs has a code in ISO-8859-1"),
+            std::string::npos)
+      << none[0].message;
+}
+
+// The font's name, cut to 64 characters where a blank falls, must not keep that blank:
+// the source form trims names, and the font would no longer round trip.
+TEST(LffImport, ACutNameRoundTripsThroughSource) {
+  const std::string name = std::string(63, 'n') + "; tail";
+  const ImportResult r = import("# Name: " + name + "\n[0041] A\n0,0;1,1\n", "ISO-8859-1");
+  EXPECT_EQ(r.font.shapes[0].name, std::string(63, 'n'));
+  const qvshx::ParsedSource p =
+      qvshx::parseShapeSource(qvshx::writeShapeSource(r.font, r.headerComments, r.shapeComments));
+  EXPECT_EQ(qvshx::compileFont(p.font), qvshx::compileFont(r.font));
+}

@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "lff_import.h"
+#include "program.h"
 #include "rezarizede/shx.h"
 #include "shape_font.h"
 #include "shp_source.h"
@@ -445,4 +447,115 @@ TEST(LffIntegration, LatinTextFontsStrokeLikeTheirSource) {
     EXPECT_EQ(t.failures, 0u) << file;
     EXPECT_GT(t.glyphs, 100u) << file;
   }
+}
+
+namespace {
+
+// The polylines of an SVG that qvshx render wrote, in drawing coordinates.
+std::vector<std::vector<P>> svgPolylines(const std::string& svg) {
+  std::vector<std::vector<P>> out;
+  const std::string key = "points=\"";
+  for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at)) {
+    at += key.size();
+    std::string list = svg.substr(at, svg.find('"', at) - at);
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream in(list);
+    std::vector<P> line;
+    for (P p{0, 0}; in >> p.x >> p.y;) {
+      line.push_back(p);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The text a user types, through the program: UTF-8 in, every character drawn by the
+// font that has it, Latin-1 letters and signs from 0xA1 up included.
+TEST(LffIntegration, TextComesOutAsTyped) {
+  REQUIRE_PROGRAM();
+  if (!installed("romans.lff")) {
+    GTEST_SKIP() << "librecad-data is not installed (" << kFontDir << "romans.lff)";
+  }
+  qvshx_test::TempDir dir;
+  const std::string shp = dir / "romans.shp";
+  const std::string shx = dir / "romans.shx";
+  ASSERT_EQ(qvshx_test::qvshx(
+                dir, "import-lff " + kFontDir + "romans.lff --encoding ISO-8859-1 -o '" + shp + "'")
+                .status,
+            0);
+  ASSERT_EQ(qvshx_test::qvshx(dir, "compile '" + shp + "' -o '" + shx + "'").status, 0);
+  const std::string typed =
+      "\xC3\x87"
+      "a va, 25\xC2\xB0"
+      "C \xC2\xB1"
+      "0.5";
+  const qvshx_test::ProgramRun r =
+      qvshx_test::qvshx(dir, "render --font '" + shx + "' --height 10 -o - '" + typed + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+
+  // The same text as Latin-1 codes, stroked by the library.
+  const std::string latin1 =
+      "\xC7"
+      "a va, 25\xB0"
+      "C \xB1"
+      "0.5";
+  std::vector<std::uint32_t> unsignedCodes;
+  for (const char c : latin1) {
+    unsignedCodes.push_back(static_cast<unsigned char>(c));
+  }
+  const std::string standIn =
+      writeTemp(compileSource("*BIGFONT 1,1,0A1,0FE\n*0,4,H\n16,0,0,0\n*0FEFE,2,x\n2,0\n"));
+  QvGeShx shx2;
+  ASSERT_EQ(shx2.SetTxtFont("", shx.c_str()), 1);
+  ASSERT_EQ(shx2.SetHzFont("", standIn.c_str()), 1);
+  ::unlink(standIn.c_str());
+  std::vector<int> starts;
+  std::vector<QvGePoint> points;
+  shx2.getCodeLineStripe(unsignedCodes.data(), unsignedCodes.size(), 10.0f, 1.0f, starts, points,
+                         false);
+  const std::vector<std::vector<P>> drawn = svgPolylines(r.out);
+  ASSERT_EQ(drawn.size(), starts.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const std::size_t first = static_cast<std::size_t>(starts[k]);
+    const std::size_t last =
+        k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1]) : points.size();
+    ASSERT_EQ(drawn[k].size(), std::max<std::size_t>(last - first, 2)) << "polyline " << k;
+    for (std::size_t i = first; i < last; ++i) {
+      EXPECT_NEAR(drawn[k][i - first].x, points[i].x, 1e-5);
+      EXPECT_NEAR(drawn[k][i - first].y, points[i].y, 1e-5);
+    }
+  }
+}
+
+// The ideograph specimen: a code chart of every glyph, small enough to open.
+TEST(LffIntegration, IdeographSpecimenIsSmall) {
+  REQUIRE_PROGRAM();
+  if (!installed("kst32b.lff")) {
+    GTEST_SKIP() << "librecad-data is not installed (" << kFontDir << "kst32b.lff)";
+  }
+  qvshx_test::TempDir dir;
+  const std::string shp = dir / "kst32b.shp";
+  const std::string shx = dir / "kst32b.shx";
+  const std::string svg = dir / "kst32b.svg";
+  ASSERT_EQ(qvshx_test::qvshx(
+                dir, "import-lff " + kFontDir + "kst32b.lff --encoding EUC-JP -o '" + shp + "'")
+                .status,
+            0);
+  ASSERT_EQ(qvshx_test::qvshx(dir, "compile '" + shp + "' -o '" + shx + "'").status, 0);
+  const qvshx_test::ProgramRun r =
+      qvshx_test::qvshx(dir, "specimen '" + shx + "' -o '" + svg + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string out = qvshx_test::slurp(svg);
+  std::size_t cells = 0;
+  for (std::size_t at = out.find(" U+"); at != std::string::npos; at = out.find(" U+", at + 1)) {
+    ++cells;
+  }
+  EXPECT_GT(cells, 6000u);
+  // A row of 94 cells for each lead byte; the first version of the sheet, a plain grid
+  // with every coordinate written out, took 5.8 MB.
+  EXPECT_LT(out.size(), 1500000u) << out.size() << " bytes for " << cells << " glyphs";
+  std::printf("[ specimen ] kst32b: %zu bytes, %zu labelled cells\n", out.size(), cells);
 }

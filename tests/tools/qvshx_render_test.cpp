@@ -114,8 +114,8 @@ TEST(QvshxRender, MixedTextScalesEachFontByItsOwnHeight) {
   const std::string txt = compiled(dir, "render");
   const std::string hz = compiled(dir, "ideographs");
   const std::string svg = dir / "mixed.svg";
-  const std::string args =
-      "--font '" + txt + "' --bigfont '" + hz + "' --height 10 --width-factor 2 --encoding EUC-JP";
+  const std::string args = "--font '" + txt + "' --bigfont '" + hz +
+                           "' --height 10 --width-factor 2 --bigfont-encoding EUC-JP";
   // "A" then HIRAGANA A (0xA4A2 in EUC-JP): the text font at x scale 2, y scale 1; the
   // ideograph font (height 16) at 1.25 and 0.625, from where A left the pen (x = 16).
   ASSERT_EQ(qvshx(dir, "render " + args + " -o '" + svg + "' 'A\xE3\x81\x82'").status, 0);
@@ -139,12 +139,126 @@ TEST(QvshxRender, MixedTextScalesEachFontByItsOwnHeight) {
 
   const ProgramRun m = qvshx(dir, "measure " + args + " 'A\xE3\x81\x82'");
   ASSERT_EQ(m.status, 0) << m.err;
-  // GetTxtWidth takes every byte as a text-font character: A (8) and '?' (4) twice, times 2.
-  EXPECT_NE(m.out.find("GetTxtWidth: 32\n"), std::string::npos) << m.out;
-  EXPECT_NE(m.out.find("GetHzWidth: 53.5\n"), std::string::npos) << m.out;  // 2 * 8 + 1.25 * 30
+  EXPECT_NE(m.out.find("width: 53.5\n"), std::string::npos) << m.out;  // 2 * 8 + 1.25 * 30
+  EXPECT_EQ(m.err, "");
 }
 
-TEST(QvshxRender, SpecimenLabelsEveryDefinedGlyph) {
+// Each test glyph is one vertical stroke of its own height, then the pen moves on 4 to
+// the right: which glyph drew where can be read off the polylines.
+const char kLatinFont[] =
+    "*0,4,LATIN\n10,0,0,0\n*00A,2,lf\n2,0\n"
+    "*03F,6,q\n1,014,2,01C,040,0\n"        // '?': height 1
+    "*0C7,6,Ccedil\n1,024,2,02C,040,0\n"   // 'Ç': height 2
+    "*0B0,6,deg\n1,034,2,03C,040,0\n"      // '°': height 3
+    "*0B1,6,plusmn\n1,044,2,04C,040,0\n";  // '±': height 4
+// The degree sign in EUC-JP (0xA1EB), drawn flat: a stroke 2 long, then on to x = 4.
+const char kIdeographFont[] =
+    "*BIGFONT 1,1,0A1,0FE\n*0,4,HZ\n10,0,0,0\n*0A1EB,5,deg\n1,020,2,020,0\n";
+
+TEST(QvshxRender, EveryCharacterComesFromAFontThatHasIt) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  spit(dir / "latin.shp", kLatinFont);
+  spit(dir / "hz.shp", kIdeographFont);
+  const std::string latinFont = " --font '" + (dir / "latin.shx") + "'";
+  const std::string bigFont = " --bigfont '" + (dir / "hz.shx") + "'";
+  ASSERT_EQ(
+      qvshx(dir, "compile '" + (dir / "latin.shp") + "' -o '" + (dir / "latin.shx") + "'").status,
+      0);
+  ASSERT_EQ(qvshx(dir, "compile '" + (dir / "hz.shp") + "' -o '" + (dir / "hz.shx") + "'").status,
+            0);
+  const auto vertical = [](double x, double height) {
+    return std::vector<Pt>{{x, 0}, {x, height}};
+  };
+
+  // UTF-8 text, each character converted on its own: 0xA1 and up are Latin-1 letters.
+  const ProgramRun latin = qvshx(dir, "render" + latinFont + " -o - '\xC3\x87\xC2\xB0\xC2\xB1'");
+  ASSERT_EQ(latin.status, 0) << latin.err;
+  EXPECT_EQ(latin.err.find("warning"), std::string::npos) << latin.err;
+  expectPolylines(readPolylines(latin.out), {vertical(0, 2), vertical(4, 3), vertical(8, 4)});
+
+  // The ideograph font is asked first: it has the degree sign.
+  const ProgramRun mixed =
+      qvshx(dir, "render" + latinFont + bigFont + " -o - '\xC3\x87\xC2\xB0\xC2\xB1'");
+  ASSERT_EQ(mixed.status, 0) << mixed.err;
+  expectPolylines(readPolylines(mixed.out), {vertical(0, 2), {{4, 0}, {6, 0}}, vertical(8, 4)});
+
+  // Characters neither font has: one warning line naming each once, the default shape
+  // ('?') in their place. A tab and the euro sign are not in Latin-1; 'A' is, but the font
+  // lacks it.
+  const ProgramRun missing =
+      qvshx(dir, "render" + latinFont + " -o - '\xE2\x82\xAC\tA\xE2\x82\xAC\xC2\xB1'");
+  ASSERT_EQ(missing.status, 0) << missing.err;
+  EXPECT_EQ(missing.err.substr(0, missing.err.find('\n') + 1),
+            "qvshx: warning: 3 characters have no glyph in the fonts: U+20AC '\xE2\x82\xAC', "
+            "U+0009, U+0041 'A'; drawn as the default shape\n");
+  expectPolylines(readPolylines(missing.out), {vertical(0, 1), vertical(4, 1), vertical(8, 1),
+                                               vertical(12, 1), vertical(16, 4)});
+
+  // --strict: the same as an error, and nothing written.
+  const ProgramRun strict = qvshx(dir, "render --strict" + latinFont + " -o '" +
+                                           (dir / "strict.svg") + "' '\xE2\x82\xAC\xC2\xB1'");
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.err, "qvshx: 1 character has no glyph in the fonts: U+20AC '\xE2\x82\xAC'\n");
+  EXPECT_FALSE(exists(dir / "strict.svg"));
+
+  // Measuring agrees with drawing: four glyphs, each 4 wide.
+  const ProgramRun m = qvshx(dir, "measure" + latinFont + " '\xC3\x87\xC2\xB0\xC2\xB1?'");
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_NE(m.out.find("width: 16\n"), std::string::npos) << m.out;
+}
+
+// A stroke width that keeps its digits at any height: drawings in metres too.
+TEST(QvshxRender, StrokeWidthFollowsTheHeight) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  const std::string font = compiled(dir, "render");
+  for (const char* height : {"0.01", "10", "2500"}) {
+    const ProgramRun r =
+        qvshx(dir, "render --font '" + font + "' --height " + std::string(height) + " -o - A");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> widths = attributes(r.out, "stroke-width");
+    ASSERT_EQ(widths.size(), 1u);
+    EXPECT_NEAR(std::atof(widths[0].c_str()) / std::atof(height), 1.0 / 12.0, 1e-6) << widths[0];
+  }
+}
+
+namespace {
+
+// The x attribute of the <text> element whose content is exactly `content`.
+double textX(const std::string& svg, const std::string& content) {
+  const std::size_t at = svg.find(">" + content + "</text>");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no label " << content;
+    return 0.0;
+  }
+  const std::size_t start = svg.rfind("<text", at);
+  const std::size_t x = svg.find(" x=\"", start);
+  return std::atof(svg.c_str() + x + 4);
+}
+
+double textY(const std::string& svg, const std::string& content) {
+  const std::size_t at = svg.find(">" + content + "</text>");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no label " << content;
+    return 0.0;
+  }
+  const std::size_t start = svg.rfind("<text", at);
+  const std::size_t y = svg.find(" y=\"", start);
+  return std::atof(svg.c_str() + y + 4);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(QvshxRender, SpecimenIsACodeChart) {
   REQUIRE_PROGRAM();
   TempDir dir;
   const std::string hz = compiled(dir, "ideographs");
@@ -152,22 +266,58 @@ TEST(QvshxRender, SpecimenLabelsEveryDefinedGlyph) {
   const ProgramRun r = qvshx(dir, "specimen '" + hz + "' --bigfont -o '" + svg + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string out = slurp(svg);
-  for (const char* label : {">A1A1<", ">A4A2<", ">B0A1<", ">CFFE<"}) {
-    EXPECT_NE(out.find(label), std::string::npos) << label;
+  // Each cell: the code, and its code point where EUC-JP maps it (0xCFFE it does not).
+  const char* const labels[] = {"A1A1 U+3000", "A4A2 U+3042", "B0A1 U+4E9C", "CFFE"};
+  for (const char* label : labels) {
+    EXPECT_NE(out.find(">" + std::string(label) + "<"), std::string::npos) << label;
   }
-  // Three of the four glyphs draw something.
-  std::size_t paths = 0;
-  for (std::size_t at = 0; (at = out.find("<path ", at)) != std::string::npos; ++at) {
-    ++paths;
+  // 94 columns, labelled with the trail byte; a row for each lead byte in use.
+  EXPECT_EQ(count(out, ">__"), 94u);
+  for (const char* row : {"A1__", "A4__", "B0__", "CF__"}) {
+    EXPECT_EQ(count(out, ">" + std::string(row) + "<"), 1u) << row;
   }
-  EXPECT_EQ(paths, 3u);
+  EXPECT_LT(textY(out, "A1__"), textY(out, "A4__"));
+  EXPECT_LT(textY(out, "A4__"), textY(out, "B0__"));
+  EXPECT_LT(textY(out, "B0__"), textY(out, "CF__"));
+  // A cell's position gives its code: its column is its trail byte's, its row its lead
+  // byte's (the label sits at the bottom of the row's band).
+  EXPECT_DOUBLE_EQ(textX(out, "A1A1 U+3000"), textX(out, "__A1"));
+  EXPECT_DOUBLE_EQ(textX(out, "A4A2 U+3042"), textX(out, "__A2"));
+  EXPECT_DOUBLE_EQ(textX(out, "CFFE"), textX(out, "__FE"));
+  EXPECT_GT(textY(out, "A4A2 U+3042"), textY(out, "A4__"));
+  EXPECT_LT(textY(out, "A4A2 U+3042"), textY(out, "B0__"));
+  // Three of the four glyphs draw something (the ideographic space does not).
+  const std::size_t glyphs = out.find("<g class=\"g\">");
+  ASSERT_NE(glyphs, std::string::npos);
+  const std::string group = out.substr(glyphs, out.find("</g>", glyphs) - glyphs);
+  EXPECT_EQ(count(group, "<path d=") + count(group, "<use "), 3u);
 
   const std::string txt = compiled(dir, "render");
   ASSERT_EQ(qvshx(dir, "specimen '" + txt + "' -o '" + svg + "'").status, 0);
   const std::string text = slurp(svg);
-  for (const char* label : {">0A<", ">20<", ">3F<", ">41<", ">42<"}) {
-    EXPECT_NE(text.find(label), std::string::npos) << label;
+  for (const char* label : {"0A U+000A", "20 U+0020", "3F U+003F", "41 U+0041", "42 U+0042"}) {
+    EXPECT_NE(text.find(">" + std::string(label) + "<"), std::string::npos) << label;
   }
+  EXPECT_EQ(count(text, ">_"), 16u);
+  EXPECT_DOUBLE_EQ(textX(text, "41 U+0041"), textX(text, "_1"));
+  EXPECT_DOUBLE_EQ(textX(text, "3F U+003F"), textX(text, "_F"));
+  EXPECT_GT(textY(text, "41 U+0041"), textY(text, "4_"));
+}
+
+// Glyphs repeated in several cells are written once and used from there.
+TEST(QvshxRender, SpecimenSharesRepeatedGlyphs) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  spit(dir / "same.shp",
+       "*0,4,SAME\n10,0,0,0\n*041,4,a\n1,044,2,0\n*042,4,b\n1,044,2,0\n*043,4,c\n1,024,2,0\n");
+  ASSERT_EQ(
+      qvshx(dir, "compile '" + (dir / "same.shp") + "' -o '" + (dir / "same.shx") + "'").status, 0);
+  const ProgramRun r = qvshx(dir, "specimen '" + (dir / "same.shx") + "' -o -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(count(r.out, "<path id="), 1u) << r.out;
+  EXPECT_EQ(count(r.out, "<use "), 2u) << r.out;
+  // The summary line goes to standard error when the picture goes to standard output.
+  EXPECT_NE(r.err.find("standard output: 3 glyphs"), std::string::npos) << r.err;
 }
 
 TEST(QvshxRender, ClearOneLineErrors) {
@@ -193,11 +343,18 @@ TEST(QvshxRender, ClearOneLineErrors) {
        "the library's loader refused '" + junk + "' as a text font"},
       {"render --font '" + txt + "' --encoding NO-SUCH -o '" + svg + "' A",
        "unknown encoding 'NO-SUCH'"},
-      {"render --font '" + txt + "' --encoding ISO-8859-1 -o '" + svg + "' '\xE3\x81\x82'",
-       "character U+3042"},
+      {"render --font '" + txt + "' --strict -o '" + svg + "' 'A\xE3\x81\x82'",
+       "1 character has no glyph in the fonts: U+3042 '\xE3\x81\x82'"},
+      {"render --font '" + txt + "' --encoding UTF-8 -o '" + svg + "' A",
+       "--encoding UTF-8 is neither single-byte nor double-byte; a text font's codes are single "
+       "bytes"},
+      {"render --font '" + txt + "' --bigfont '" + hz + "' --bigfont-encoding ISO-8859-1 -o '" +
+           svg + "' A",
+       "--bigfont-encoding ISO-8859-1 is single-byte; an ideograph font's codes are pairs"},
+      {"render --font '" + txt + "' -o '" + svg + "' 'A\xC3'", "not valid UTF-8"},
       {"render --font '" + txt + "' --height 0 -o '" + svg + "' A",
        "--height must be a positive number"},
-      {"measure --font '" + txt + "' --encoding UTF-16 A", "NUL byte"},
+      {"measure --font '" + txt + "' --encoding UTF-16 A", "--encoding UTF-16 is neither"},
       {"specimen '" + txt + "' --bigfont -o '" + svg + "'",
        "is a text font, not an ideograph font"},
   };

@@ -207,7 +207,10 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
   };
   const std::string head = "*0,4,E\n6,2,0,0\n";  // lines 1 and 2
   const Case cases[] = {
+      // Shapes and values are named as the source spells them.
       {"defbytes too small", head + "*65,3,a\n2,010,020,0\n", 3,
+       "defbytes is 3 but shape 65 has 4 bytes"},
+      {"defbytes too small, hex number", head + "*041,3,a\n2,010,020,0\n", 3,
        "defbytes is 3 but shape 041 has 4 bytes"},
       {"defbytes too large", head + "*65,9,a\n2,010,\n020,0\n", 3, "defbytes is 9"},
       {"defbytes over the limit", head + "*65,2001,a\n0\n", 3, "out of range (1..2000)"},
@@ -221,7 +224,7 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
       {"bad direction digit", head + "*65,4,a\n10,(2,018),0\n", 4, "direction byte 018 of code 10"},
       {"code 15", head + "*65,2,a\n15,0\n", 4, "15 (0x0F) is not a shape command"},
       {"duplicate shape", head + "*65,2,a\n2,0\n*066,2,b\n2,0\n*041,2,c\n2,0\n", 7,
-       "duplicate shape number 65 (first defined on line 3)"},
+       "duplicate shape number 041 (first defined on line 3)"},
       {"missing closing 0", head + "*65,3,a\n2,010,020\n", 4, "missing closing 0"},
       {"0 only as a parameter", head + "*65,4,a\n2,8,(1,0)\n*66,2,b\n2,0\n", 4,
        "missing closing 0"},
@@ -233,8 +236,11 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
       {"pop of an empty stack", head + "*65,2,a\n6,0\n", 4, "pops an empty position stack"},
       {"push never popped", head + "*65,2,a\n\n5,0\n", 5, "never popped"},
       {"undefined subshape", head + "*65,3,a\n7,66,0\n", 3,
-       "draws subshape 66, which this font does not define"},
-      {"recursive subshape", head + "*65,3,a\n7,66,0\n*66,3,b\n7,65,0\n", 3, "draws itself"},
+       "shape 65 draws subshape 66, which this font does not define"},
+      {"undefined subshape, hex", head + "*041,3,a\n7,042,0\n", 3,
+       "shape 041 draws subshape 042, which this font does not define"},
+      {"recursive subshape", head + "*65,3,a\n7,066,0\n*066,3,b\n7,65,0\n", 3,
+       "shape 65 draws itself"},
       {"extended big-font reference", head + "*65,8,a\n7,0,0,1,0,0,1,1,0\n", 4,
        "(7,0,...) are not supported"},
       {"text shape number too large", head + "*300,2,a\n2,0\n", 3, "out of range for a text font"},
@@ -257,7 +263,7 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
       {"bigfont range below 0xA1", "*BIGFONT 1,1,081,0FE\n" + head, 1,
        "reaches outside 0xA1..0xFE"},
       {"ideograph outside the ranges", "*BIGFONT 1,1,0B0,0B5\n" + head + "*0C0A1,2,a\n2,0\n", 4,
-       "not an ideograph code the loader reads"},
+       "shape 0C0A1 is not an ideograph code the loader reads"},
       {"ideograph trail byte", "*BIGFONT 1,1,0B0,0B5\n" + head + "*0B041,2,a\n2,0\n", 4,
        "not an ideograph code the loader reads"},
   };

@@ -1,7 +1,5 @@
 #include "commands.h"
 
-#include <sys/stat.h>
-
 #include "file_io.h"
 #include "shp_source.h"
 
@@ -9,10 +7,15 @@ namespace qvshx {
 
 namespace {
 
+// Diagnostics name the file as the user gave it.
+std::string displayName(const std::string& path) {
+  return isStandardStream(path) ? "<stdin>" : path;
+}
+
 void printDiagnostics(const std::string& file, const std::vector<Diagnostic>& diagnostics,
                       std::FILE* err) {
   for (const Diagnostic& d : diagnostics) {
-    std::fprintf(err, "%s\n", formatDiagnostic(file, d).c_str());
+    std::fprintf(err, "%s\n", formatDiagnostic(displayName(file), d).c_str());
   }
 }
 
@@ -24,14 +27,10 @@ std::size_t errorCount(const std::vector<Diagnostic>& diagnostics) {
   return n;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa {};
-  struct stat sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
 std::string baseName(const std::string& path) {
+  if (isStandardStream(path)) {
+    return "standard input";
+  }
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -44,47 +43,35 @@ int fail(std::FILE* err, const std::string& message) {
 }  // namespace
 
 int runCompile(const std::string& source, const std::string& output, std::FILE* err) {
-  if (sameFile(source, output)) {
-    return fail(err, "the output '" + output + "' is the source file itself");
-  }
   std::string text;
   std::string error;
-  if (!readFile(source, text, error)) {
-    removeStaleOutput(output);
+  if (!checkNotAnInput(output, {source}, error) || !readInput(source, text, error)) {
     return fail(err, error);
   }
   const ParsedSource parsed = parseShapeSource(text);
   printDiagnostics(source, parsed.diagnostics, err);
   const std::size_t errors = errorCount(parsed.diagnostics);
   if (errors > 0) {
-    removeStaleOutput(output);
-    return fail(err, std::to_string(errors) + (errors == 1 ? " error" : " errors") + "; '" +
-                         output + "' not written");
+    return fail(
+        err, std::to_string(errors) + (errors == 1 ? " error" : " errors") + "; nothing written");
   }
-  if (!writeFile(output, compileFont(parsed.font), error)) {
+  if (!writeOutput(output, compileFont(parsed.font), error)) {
     return fail(err, error);
   }
   return 0;
 }
 
-int runDump(const std::string& fontPath, const std::string& output, std::FILE* out,
-            std::FILE* err) {
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!readFile(fontPath, bytes, error)) {
-    return fail(err, error);
-  }
+bool dumpFont(const std::vector<std::uint8_t>& bytes, const std::string& name, std::string& source,
+              std::vector<Diagnostic>& warnings, std::string& error) {
   ShapeFont font;
   if (!readCompiledFont(bytes, font, error)) {
-    return fail(err, "'" + fontPath + "': " + error);
+    return false;
   }
-  std::vector<Diagnostic> warnings;
   const std::string kind = font.kind == FontKind::kText ? "text font" : "ideograph (big) font";
-  const std::string source =
-      writeShapeSource(font,
-                       {"qvshx dump of " + baseName(fontPath) + ": " + kind + ", " +
-                        std::to_string(font.shapes.size()) + " shapes"},
-                       {}, &warnings);
+  source = writeShapeSource(font,
+                            {"qvshx dump of " + name + ": " + kind + ", " +
+                             std::to_string(font.shapes.size()) + " shapes"},
+                            {}, &warnings);
   // A dump is meant to compile back to the same bytes; say so when it cannot.
   const ParsedSource again = parseShapeSource(source);
   if (hasErrors(again.diagnostics) || compileFont(again.font) != bytes) {
@@ -92,12 +79,23 @@ int runDump(const std::string& fontPath, const std::string& output, std::FILE* o
                         "this file is not in the layout qvshx writes; compiling the dump gives a "
                         "different file"});
   }
-  printDiagnostics(fontPath, warnings, err);
-  if (output.empty()) {
-    std::fwrite(source.data(), 1, source.size(), out);
-    return 0;
+  return true;
+}
+
+int runDump(const std::string& fontPath, const std::string& output, std::FILE* err) {
+  const std::string target = output.empty() ? "-" : output;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!checkNotAnInput(target, {fontPath}, error) || !readInput(fontPath, bytes, error)) {
+    return fail(err, error);
   }
-  if (!writeFile(output, source, error)) {
+  std::string source;
+  std::vector<Diagnostic> warnings;
+  if (!dumpFont(bytes, baseName(fontPath), source, warnings, error)) {
+    return fail(err, displayName(fontPath) + ": " + error);
+  }
+  printDiagnostics(fontPath, warnings, err);
+  if (!writeOutput(target, source, error)) {
     return fail(err, error);
   }
   return 0;
@@ -105,13 +103,9 @@ int runDump(const std::string& fontPath, const std::string& output, std::FILE* o
 
 int runImportLff(const std::string& sourcePath, const ImportOptions& options,
                  const std::string& output, std::FILE* out, std::FILE* err) {
-  if (sameFile(sourcePath, output)) {
-    return fail(err, "the output '" + output + "' is the source file itself");
-  }
   std::string text;
   std::string error;
-  if (!readFile(sourcePath, text, error)) {
-    removeStaleOutput(output);
+  if (!checkNotAnInput(output, {sourcePath}, error) || !readInput(sourcePath, text, error)) {
     return fail(err, error);
   }
   LffFont lff;
@@ -119,9 +113,7 @@ int runImportLff(const std::string& sourcePath, const ImportOptions& options,
   const bool parsed = parseLff(text, lff, diagnostics);
   printDiagnostics(sourcePath, diagnostics, err);
   if (!parsed) {
-    removeStaleOutput(output);
-    return fail(err,
-                "'" + sourcePath + "' is not a readable LFF font; '" + output + "' not written");
+    return fail(err, displayName(sourcePath) + " is not a readable LFF font; nothing written");
   }
   ImportOptions o = options;
   if (o.sourceName.empty()) {
@@ -131,15 +123,15 @@ int runImportLff(const std::string& sourcePath, const ImportOptions& options,
   const bool imported = importLff(lff, o, result);
   printDiagnostics(sourcePath, result.diagnostics, err);
   if (!imported) {
-    removeStaleOutput(output);
-    return fail(err, "'" + output + "' not written");
+    return 1;  // the error diagnostic above says why
   }
   const std::string source =
       writeShapeSource(result.font, result.headerComments, result.shapeComments);
-  if (!writeFile(output, source, error)) {
+  if (!writeOutput(output, source, error)) {
     return fail(err, error);
   }
-  std::fprintf(out, "%s: %s\n", baseName(sourcePath).c_str(), result.summary.c_str());
+  std::fprintf(summaryStream(output, out, err), "%s: %s\n", baseName(sourcePath).c_str(),
+               result.summary.c_str());
   return 0;
 }
 

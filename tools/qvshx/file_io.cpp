@@ -1,20 +1,147 @@
 #include "file_io.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace qvshx {
 
 namespace {
 
+// ---- temporary files that an interrupt must not leave behind ----------------------------
+
+// The paths live in static buffers so that the signal handler can reach them without
+// allocating. A slot is filled and emptied with the signals blocked, so the handler
+// never sees one half written.
+constexpr int kSlots = 4;
+constexpr std::size_t kMaxPath = 4096;
+char gTemporaryPath[kSlots][kMaxPath];
+volatile std::sig_atomic_t gSlotInUse[kSlots];
+
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only async-signal-safe calls: unlink, then the default action by raising the signal
+// again once the handler returns (SA_RESETHAND restored the default on entry).
+extern "C" void removeTemporaryFiles(int signal) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (gSlotInUse[i] != 0) {
+      ::unlink(gTemporaryPath[i]);
+    }
+  }
+  ::raise(signal);
+}
+
+class BlockedSignals {
+ public:
+  BlockedSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : kCleanupSignals) {
+      sigaddset(&set, s);
+    }
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~BlockedSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  BlockedSignals(const BlockedSignals&) = delete;
+  BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// mkstemp on `pattern` (ending in XXXXXX) in a free slot. Returns the descriptor (or -1
+// with errno set), the slot and the file's path.
+int createTemporary(const std::string& pattern, int& slot, std::string& path) {
+  if (pattern.size() >= kMaxPath) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  const BlockedSignals blocked;
+  for (int i = 0; i < kSlots; ++i) {
+    if (gSlotInUse[i] != 0) {
+      continue;
+    }
+    std::memcpy(gTemporaryPath[i], pattern.c_str(), pattern.size() + 1);
+    const int fd = mkstemp(gTemporaryPath[i]);
+    if (fd >= 0) {
+      gSlotInUse[i] = 1;
+      slot = i;
+      path = gTemporaryPath[i];
+    }
+    return fd;
+  }
+  errno = EMFILE;
+  return -1;
+}
+
+void removeTemporary(int slot) {
+  const BlockedSignals blocked;
+  ::unlink(gTemporaryPath[slot]);
+  gSlotInUse[slot] = 0;
+}
+
+// Renames the slot's file to `target`; the slot is free afterwards either way (the file
+// removed when the rename failed).
+bool renameTemporary(int slot, const std::string& target) {
+  const BlockedSignals blocked;
+  const bool renamed = std::rename(gTemporaryPath[slot], target.c_str()) == 0;
+  const int saved = errno;
+  if (!renamed) {
+    ::unlink(gTemporaryPath[slot]);
+  }
+  gSlotInUse[slot] = 0;
+  errno = saved;
+  return renamed;
+}
+
+// ---- reading and writing ---------------------------------------------------------------
+
+std::string systemError(const std::string& what, const std::string& path) {
+  return "cannot " + what + " '" + path + "': " + std::strerror(errno);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool readStream(std::FILE* f, std::string& data) {
+  char buf[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    data.append(buf, n);
+  }
+  return std::ferror(f) == 0;
+}
+
 bool readBytes(const std::string& path, std::string& contents, std::string& error) {
+  std::string data;
+  if (isStandardStream(path)) {
+    if (!readStream(stdin, data)) {
+      error = "cannot read standard input";
+      return false;
+    }
+    contents = std::move(data);
+    return true;
+  }
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
-    error = "cannot open '" + path + "': " + std::strerror(errno);
+    error = systemError("open", path);
     return false;
   }
   struct stat st {};
@@ -23,15 +150,9 @@ bool readBytes(const std::string& path, std::string& contents, std::string& erro
     error = "cannot read '" + path + "': it is a directory";
     return false;
   }
-  std::string data;
-  char buf[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    data.append(buf, n);
-  }
-  const bool failed = std::ferror(f) != 0;
+  const bool ok = readStream(f, data);
   std::fclose(f);
-  if (failed) {
+  if (!ok) {
     error = "cannot read '" + path + "'";
     return false;
   }
@@ -39,46 +160,161 @@ bool readBytes(const std::string& path, std::string& contents, std::string& erro
   return true;
 }
 
-bool writeBytes(const std::string& path, const char* data, std::size_t size, std::string& error) {
-  std::string tmp = path + ".tmpXXXXXX";
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    return false;
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
   }
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows symbolic links from `path` to the file a write lands on, which need not exist
+// yet (a dangling link names the file to create). `st` describes it when `exists`.
+bool finalTarget(const std::string& path, std::string& target, bool& exists, struct stat& st,
+                 std::string& error) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    if (::lstat(p.c_str(), &st) != 0) {
+      if (errno != ENOENT) {
+        error = systemError("write", path);
+        return false;
       }
-      error = "cannot write '" + path + "': " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
+      exists = false;
+      target = p;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      target = p;
+      return true;
+    }
+    char link[kMaxPath];
+    const ssize_t n = ::readlink(p.c_str(), link, sizeof link - 1);
+    if (n < 0) {
+      error = systemError("write", path);
       return false;
     }
-    done += static_cast<std::size_t>(n);
+    link[n] = '\0';
+    p = link[0] == '/' ? std::string(link) : directoryOf(p) + "/" + link;
   }
-  // mkstemp makes the file private; an output file gets the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-  if (::close(fd) != 0 || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = "cannot write '" + path + "': " + std::strerror(errno);
-    ::unlink(tmp.c_str());
+  error = "cannot write '" + path + "': too many levels of symbolic links";
+  return false;
+}
+
+// The temporary file's name: next to the target, or a short name in its directory when
+// the target's own name leaves no room for the suffix.
+std::string temporaryPattern(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  const std::size_t nameLength =
+      slash == std::string::npos ? target.size() : target.size() - slash - 1;
+  constexpr std::size_t kMaxName = 255;
+  constexpr std::size_t kSuffix = 10;  // ".tmpXXXXXX"
+  if (nameLength + kSuffix <= kMaxName) {
+    return target + ".tmpXXXXXX";
+  }
+  return directoryOf(target) + "/.qvshx.tmpXXXXXX";
+}
+
+bool replaceFile(const std::string& output, const std::string& target, mode_t mode,
+                 const char* data, std::size_t size, std::string& error) {
+  int slot = -1;
+  std::string tmp;
+  const int fd = createTemporary(temporaryPattern(target), slot, tmp);
+  if (fd < 0) {
+    error = systemError("write", output);
+    return false;
+  }
+  // mkstemp makes the file private; the output gets the old file's permissions, or the
+  // usual ones for a new file.
+  if (!writeAll(fd, data, size) || ::fchmod(fd, mode) != 0) {
+    error = systemError("write", output);
+    ::close(fd);
+    removeTemporary(slot);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = systemError("write", output);
+    removeTemporary(slot);
+    return false;
+  }
+  if (!renameTemporary(slot, target)) {
+    error = systemError("write", output);
     return false;
   }
   return true;
 }
 
+// A device, FIFO or socket: written where it is, since renaming a file over it would
+// replace the node.
+bool writeDirectly(const std::string& output, const char* data, std::size_t size,
+                   std::string& error) {
+  const int fd = ::open(output.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = systemError("write", output);
+    return false;
+  }
+  if (!writeAll(fd, data, size)) {
+    error = systemError("write", output);
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = systemError("write", output);
+    return false;
+  }
+  return true;
+}
+
+bool writeBytes(const std::string& output, const char* data, std::size_t size, std::string& error) {
+  if (isStandardStream(output)) {
+    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) {
+      error = "cannot write to standard output: " + std::string(std::strerror(errno));
+      return false;
+    }
+    return true;
+  }
+  // What the path finally names decides how it is written. A link to something other
+  // than a file (/dev/stdout on a pipe) is opened through the link: its target's name
+  // need not be a path at all ("pipe:[1234]").
+  struct stat st {};
+  if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      error = "cannot write '" + output + "': it is a directory";
+      return false;
+    }
+    return writeDirectly(output, data, size, error);
+  }
+  std::string target;
+  bool exists = false;
+  if (!finalTarget(output, target, exists, st, error)) {
+    return false;
+  }
+  if (!exists) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return replaceFile(output, target, static_cast<mode_t>(0666 & ~mask), data, size, error);
+  }
+  return replaceFile(output, target, static_cast<mode_t>(st.st_mode & 07777), data, size, error);
+}
+// The file behind a name, or behind standard input or output for "-".
+bool identify(const std::string& path, int standardFd, struct stat& st) {
+  return isStandardStream(path) ? ::fstat(standardFd, &st) == 0 : ::stat(path.c_str(), &st) == 0;
+}
+
+std::string describe(const std::string& path, bool output) {
+  if (isStandardStream(path)) {
+    return output ? "standard output" : "standard input";
+  }
+  return "'" + path + "'";
+}
+
 }  // namespace
 
-bool readFile(const std::string& path, std::string& contents, std::string& error) {
+bool readInput(const std::string& path, std::string& contents, std::string& error) {
   return readBytes(path, contents, error);
 }
 
-bool readFile(const std::string& path, std::vector<std::uint8_t>& contents, std::string& error) {
+bool readInput(const std::string& path, std::vector<std::uint8_t>& contents, std::string& error) {
   std::string data;
   if (!readBytes(path, data, error)) {
     return false;
@@ -87,20 +323,65 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& contents, std:
   return true;
 }
 
-bool writeFile(const std::string& path, const std::string& contents, std::string& error) {
-  return writeBytes(path, contents.data(), contents.size(), error);
-}
-
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& contents,
-               std::string& error) {
-  return writeBytes(path, reinterpret_cast<const char*>(contents.data()), contents.size(), error);
-}
-
-void removeStaleOutput(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    ::unlink(path.c_str());
+bool checkNotAnInput(const std::string& output, const std::vector<std::string>& inputs,
+                     std::string& error) {
+  struct stat out {};
+  if (!identify(output, STDOUT_FILENO, out) || !S_ISREG(out.st_mode)) {
+    return true;
   }
+  for (const std::string& input : inputs) {
+    struct stat in {};
+    if (identify(input, STDIN_FILENO, in) && S_ISREG(in.st_mode) && in.st_dev == out.st_dev &&
+        in.st_ino == out.st_ino) {
+      error = "the output " + describe(output, true) + " is the input " + describe(input, false) +
+              "; refusing to overwrite it";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool writeOutput(const std::string& output, const std::string& contents, std::string& error) {
+  return writeBytes(output, contents.data(), contents.size(), error);
+}
+
+bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& contents,
+                 std::string& error) {
+  return writeBytes(output, reinterpret_cast<const char*>(contents.data()), contents.size(), error);
+}
+
+void removeTemporaryFilesOnInterrupt() {
+  struct sigaction action {};
+  action.sa_handler = removeTemporaryFiles;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
+  for (const int s : kCleanupSignals) {
+    ::sigaction(s, &action, nullptr);
+  }
+}
+
+ScratchFile::~ScratchFile() {
+  if (slot_ >= 0) {
+    removeTemporary(slot_);
+  }
+}
+
+bool ScratchFile::create(const std::vector<std::uint8_t>& contents, std::string& error) {
+  const char* dir = std::getenv("TMPDIR");
+  const std::string pattern =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/qvshx-XXXXXX";
+  const int fd = createTemporary(pattern, slot_, path_);
+  if (fd < 0) {
+    error = "cannot create a temporary file: " + std::string(std::strerror(errno));
+    return false;
+  }
+  const bool written =
+      writeAll(fd, reinterpret_cast<const char*>(contents.data()), contents.size());
+  if (::close(fd) != 0 || !written) {
+    error = "cannot write a temporary file: " + std::string(std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qvshx

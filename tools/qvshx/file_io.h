@@ -1,25 +1,76 @@
-// Whole-file reading and writing for the qvshx commands.
+// Reading the inputs and writing the output of the qvshx commands, so that no run can
+// destroy a file: outputs are produced in memory and written only once a run has
+// succeeded, never over one of the run's inputs, and in a way that suits what the output
+// path names.
 #ifndef QVSHX_FILE_IO_H
 #define QVSHX_FILE_IO_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace qvshx {
 
-// False with a one-line reason (the system's message) when the file cannot be read.
-bool readFile(const std::string& path, std::string& contents, std::string& error);
-bool readFile(const std::string& path, std::vector<std::uint8_t>& contents, std::string& error);
+// "-" stands for standard input where a file is read and standard output where one is
+// written.
+inline bool isStandardStream(const std::string& path) { return path == "-"; }
 
-// Writes through a temporary file next to `path` and renames it into place, so that a
-// failed write never leaves a partial file behind.
-bool writeFile(const std::string& path, const std::string& contents, std::string& error);
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& contents,
-               std::string& error);
+// The whole file, or standard input for "-". False with a one-line reason (the system's
+// message) when it cannot be read.
+bool readInput(const std::string& path, std::string& contents, std::string& error);
+bool readInput(const std::string& path, std::vector<std::uint8_t>& contents, std::string& error);
 
-// Removes `path` if it is a regular file (a stale output of an earlier run).
-void removeStaleOutput(const std::string& path);
+// False with a one-line reason when `output` is the same file as one of `inputs`
+// (device and inode compared, after following symbolic links, so that another name or a
+// hard link is caught too). "-" stands for the standard stream on either side. Only
+// regular files are compared: a terminal may well be both input and output.
+bool checkNotAnInput(const std::string& output, const std::vector<std::string>& inputs,
+                     std::string& error);
+
+// Writes `contents` to `output`, by what the path names:
+//   "-": standard output.
+//   a regular file, or nothing yet: a temporary file in the same directory, renamed over
+//     the path once it is complete (an existing file keeps its permissions);
+//   a symbolic link (possibly dangling) to a file: the file it finally points to, in the
+//     same way in that file's directory; the link itself stays;
+//   a directory: refused;
+//   anything else (a character device such as /dev/null, a FIFO, a socket, or a link to
+//     one, such as /dev/stdout on a pipe): written directly, since renaming a file over
+//     it would replace the node.
+// False with a one-line reason; a failed write leaves an existing file as it was.
+bool writeOutput(const std::string& output, const std::string& contents, std::string& error);
+bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& contents,
+                 std::string& error);
+
+// Where a command's summary line goes: standard output, unless that carries the output.
+inline std::FILE* summaryStream(const std::string& output, std::FILE* out, std::FILE* err) {
+  return isStandardStream(output) ? err : out;
+}
+
+// On SIGINT, SIGTERM or SIGHUP, removes the temporary files of the writes in progress
+// (and the scratch files below), then dies of the signal as it would have. For the
+// program's main; without it temporary files are still removed on every other path.
+void removeTemporaryFilesOnInterrupt();
+
+// A private file in the temporary directory holding given bytes, for what must be read
+// from a path (fonts handed to the library's loaders). Removed by the destructor, and on
+// interrupt.
+class ScratchFile {
+ public:
+  ScratchFile() = default;
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  // False with a one-line reason when the file cannot be made.
+  bool create(const std::vector<std::uint8_t>& contents, std::string& error);
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int slot_ = -1;
+};
 
 }  // namespace qvshx
 

@@ -36,12 +36,6 @@ bool parseHex(const std::string& s, std::uint32_t& value) {
   return true;
 }
 
-std::string codeName(std::uint32_t cp) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
-  return buf;
-}
-
 // Reads a number at s[pos] (strtod syntax, which also takes "6." and ".41").
 bool readNumber(const std::string& s, std::size_t& pos, double& value) {
   while (pos < s.size() && s[pos] == ' ') {
@@ -111,6 +105,9 @@ class Emitter {
   // A straight move to (tx, ty); moves longer than a displacement byte holds are split
   // into equal steps (their intermediate points lie on the line, up to rounding).
   void lineTo(long tx, long ty) {
+    if (overflow_) {
+      return;
+    }
     const long dx = tx - x_;
     const long dy = ty - y_;
     if (dx == 0 && dy == 0) {
@@ -121,7 +118,7 @@ class Emitter {
     const long k = std::max((adx + 126) / 127, (ady + 126) / 127);
     const long x0 = x_;
     const long y0 = y_;
-    for (long i = 1; i <= k; ++i) {
+    for (long i = 1; i <= k && !overflow_; ++i) {
       const long nx = x0 + std::lround(static_cast<double>(i) * static_cast<double>(dx) /
                                        static_cast<double>(k));
       const long ny = y0 + std::lround(static_cast<double>(i) * static_cast<double>(dy) /
@@ -133,6 +130,9 @@ class Emitter {
   // The arc of bulge `bulge` from s to e (exact positions in shape units; the pen stands
   // at s rounded) ending at e rounded.
   void arcTo(Pt s, Pt e, double bulge) {
+    if (overflow_) {
+      return;
+    }
     const long ex = std::lround(e.x);
     const long ey = std::lround(e.y);
     const double cx = e.x - s.x;
@@ -185,6 +185,10 @@ class Emitter {
     bytes_.push_back(0);
     return std::move(bytes_);
   }
+
+  // True once the glyph has passed the shape byte limit; the emitter then stops adding,
+  // so that a hostile glyph costs no more than a full one.
+  bool overflowed() const { return overflow_; }
 
  private:
   template <typename OnArc>
@@ -254,10 +258,11 @@ class Emitter {
     if (const auto v = vectorByte(dx, dy)) {
       flush();
       bytes_.push_back(*v);
-      return;
+    } else {
+      flushArcs();
+      moves_.push_back({dx, dy});
     }
-    flushArcs();
-    moves_.push_back({dx, dy});
+    checkSize();
   }
 
   void arcStep(int dx, int dy, int b) {
@@ -265,6 +270,15 @@ class Emitter {
     y_ += dy;
     flushMoves();
     arcs_.push_back({dx, dy, b});
+    checkSize();
+  }
+
+  // Bytes written so far plus the fewest the pending runs will take.
+  void checkSize() {
+    const std::size_t pending = bytes_.size() + 2 * moves_.size() + 3 * arcs_.size();
+    if (pending > kMaxDefBytes) {
+      overflow_ = true;
+    }
   }
 
   static std::uint8_t byte(int v) {
@@ -319,6 +333,7 @@ class Emitter {
   }
 
   ArcMode mode_;
+  bool overflow_ = false;
   long x_ = 0;
   long y_ = 0;
   std::vector<std::uint8_t> bytes_;
@@ -350,9 +365,10 @@ double arcMaxX(Pt s, Pt e, double b) {
   return m;
 }
 
-std::vector<std::uint8_t> convertGlyph(const std::vector<LffPolyline>& polylines,
-                                       const ImportOptions& o, double letterSpacing,
-                                       double wordSpacing, double& minY) {
+// The glyph's shape bytes; none when they would pass the shape byte limit.
+std::optional<std::vector<std::uint8_t>> convertGlyph(const std::vector<LffPolyline>& polylines,
+                                                      const ImportOptions& o, double letterSpacing,
+                                                      double wordSpacing, double& minY) {
   const double s = o.scale;
   Emitter em(o.arcs);
   em.command(2);  // explicit pen up: the glyph starts with a move to its first stroke
@@ -387,7 +403,11 @@ std::vector<std::uint8_t> convertGlyph(const std::vector<LffPolyline>& polylines
   // space) advances by the word spacing.
   const double advance = any ? std::max(maxX, 0.0) + letterSpacing * s : wordSpacing * s;
   em.lineTo(std::lround(advance), 0);
-  return em.finish();
+  std::vector<std::uint8_t> bytes = em.finish();
+  if (em.overflowed() || bytes.size() > kMaxDefBytes) {
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 void resolveInto(const LffFont& font, std::size_t glyph, std::vector<std::uint32_t>& path,
@@ -402,13 +422,13 @@ void resolveInto(const LffFont& font, std::size_t glyph, std::vector<std::uint32
     const auto it = font.index.find(item.include);
     if (it == font.index.end()) {
       diagnostics.push_back({item.line, true,
-                             codeName(g.code) + " includes " + codeName(item.include) +
+                             codePointName(g.code) + " includes " + codePointName(item.include) +
                                  ", which the font does not define; left out"});
       continue;
     }
     if (std::find(path.begin(), path.end(), item.include) != path.end()) {
       diagnostics.push_back({item.line, true,
-                             codeName(g.code) + " includes " + codeName(item.include) +
+                             codePointName(g.code) + " includes " + codePointName(item.include) +
                                  ", which includes it back; left out"});
       continue;
     }
@@ -423,17 +443,68 @@ std::string sanitizeName(std::string name) {
       c = ' ';
     }
   }
-  name = trim(name);
   if (name.size() > 64) {
     name.resize(64);
   }
-  return name;
+  return trim(name);  // after the cut too: source names lose their outer blanks
 }
 
 std::string numberText(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
+}
+
+// How far from the origin, along x or y, the arc of bulge b from s to e reaches (shape
+// units). Up to a semicircle the arc stays within half its chord plus its sagitta of the
+// chord's midpoint; beyond, within its circle, whose centre lies less than a radius from
+// that midpoint. Arcs the emitter draws as lines add nothing to their end points.
+double arcReach(Pt s, Pt e, double b) {
+  const double chord = std::hypot(e.x - s.x, e.y - s.y);
+  const double t = std::fabs(b);
+  if (chord < 1e-9 || t < 1e-9) {
+    return 0.0;
+  }
+  const double spread = t <= 1.0 ? (1.0 + t) * chord / 2.0 : chord * (1.0 + t * t) / (2.0 * t);
+  return std::max(std::fabs(s.x + e.x), std::fabs(s.y + e.y)) / 2.0 + spread;
+}
+
+// Checks every number of the file against what a glyph can hold at this scale, before
+// any of them is converted: the spacings, every vertex and every arc. Reports the first
+// one out of range; the comparisons are written so that they fail for NaN too.
+bool checkReach(const LffFont& lff, double scale, std::vector<Diagnostic>& diagnostics) {
+  const auto fits = [](double shapeUnits) { return std::fabs(shapeUnits) <= kMaxGlyphReach; };
+  const auto report = [&](int line, const std::string& what) {
+    diagnostics.push_back({line, false,
+                           what + " is out of range: at scale " + numberText(scale) +
+                               " a glyph reaches at most " + numberText(kMaxGlyphReach / scale) +
+                               " LFF units"});
+    return false;
+  };
+  if (!fits(lff.letterSpacing * scale)) {
+    return report(lff.letterSpacingLine, "LetterSpacing " + numberText(lff.letterSpacing));
+  }
+  if (!fits(lff.wordSpacing * scale)) {
+    return report(lff.wordSpacingLine, "WordSpacing " + numberText(lff.wordSpacing));
+  }
+  for (const LffGlyph& g : lff.glyphs) {
+    for (const LffGlyph::Item& item : g.items) {
+      const LffPolyline& pl = item.polyline;
+      for (std::size_t k = 0; k < pl.size(); ++k) {
+        const LffVertex& v = pl[k];
+        const std::string point = numberText(v.x) + "," + numberText(v.y);
+        if (!fits(v.x * scale) || !fits(v.y * scale)) {
+          return report(item.line, "point " + point);
+        }
+        if (k > 0 && v.bulge != 0.0 &&
+            !fits(arcReach({pl[k - 1].x * scale, pl[k - 1].y * scale}, {v.x * scale, v.y * scale},
+                           v.bulge))) {
+          return report(item.line, "the arc of bulge " + numberText(v.bulge) + " to " + point);
+        }
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -468,7 +539,9 @@ bool parseLff(const std::string& text, LffFont& font, std::vector<Diagnostic>& d
           f.name = value;
         } else if ((key == "LetterSpacing" || key == "WordSpacing") && readNumber(value, pos, v) &&
                    v >= 0.0) {
-          (key == "LetterSpacing" ? f.letterSpacing : f.wordSpacing) = v;
+          const bool letter = key == "LetterSpacing";
+          (letter ? f.letterSpacing : f.wordSpacing) = v;
+          (letter ? f.letterSpacingLine : f.wordSpacingLine) = lineNo;
         }
       }
       continue;
@@ -490,7 +563,8 @@ bool parseLff(const std::string& text, LffFont& font, std::vector<Diagnostic>& d
       }
       if (f.index.count(cp) != 0) {
         diagnostics.push_back(
-            {lineNo, true, "glyph " + codeName(cp) + " is defined again; the first one is kept"});
+            {lineNo, true,
+             "glyph " + codePointName(cp) + " is defined again; the first one is kept"});
         current = kNoGlyph;
         skipping = true;
         continue;
@@ -565,8 +639,14 @@ std::vector<LffPolyline> resolveGlyph(const LffFont& font, std::size_t glyph,
 bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& result) {
   ImportResult r;
   const EncodingKind kind = probeEncoding(options.encoding);
-  if (kind == EncodingKind::kUnknown) {
-    r.diagnostics.push_back({0, false, "unknown encoding '" + options.encoding + "'"});
+  if (kind == EncodingKind::kUnknown || kind == EncodingKind::kOther) {
+    r.diagnostics.push_back(
+        {0, false,
+         kind == EncodingKind::kUnknown
+             ? "unknown encoding '" + options.encoding + "'"
+             : "encoding '" + options.encoding +
+                   "' gives no font codes: neither single-byte (a text font) nor double-byte "
+                   "with both bytes in 0xA1..0xFE (an ideograph font)"});
     result = std::move(r);
     return false;
   }
@@ -579,7 +659,11 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     result = std::move(r);
     return false;
   }
-  const bool big = kind == EncodingKind::kMultiByte;
+  if (!checkReach(lff, options.scale, r.diagnostics)) {
+    result = std::move(r);
+    return false;
+  }
+  const bool big = kind == EncodingKind::kDoubleByte;
   CodePointEncoder encoder(options.encoding);
   std::map<unsigned, Shape> shapes;
   double minY = 0.0;
@@ -608,27 +692,26 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     if (shapes.count(code) != 0) {
       ++r.taken;
       r.diagnostics.push_back({g.line, true,
-                               codeName(g.code) + " maps to code " + shapeNumberToken(code) +
+                               codePointName(g.code) + " maps to code " + shapeNumberToken(code) +
                                    ", already taken by an earlier glyph; left out"});
       continue;
     }
     const std::vector<LffPolyline> polylines = resolveGlyph(lff, i, r.diagnostics);
     double glyphMinY = minY;
-    std::vector<std::uint8_t> shapeBytes =
+    std::optional<std::vector<std::uint8_t>> shapeBytes =
         convertGlyph(polylines, options, lff.letterSpacing, lff.wordSpacing, glyphMinY);
-    if (shapeBytes.size() > kMaxDefBytes) {
+    if (!shapeBytes) {
       ++r.tooLong;
       r.diagnostics.push_back({g.line, true,
-                               codeName(g.code) + " needs " + std::to_string(shapeBytes.size()) +
-                                   " shape bytes, more than " + std::to_string(kMaxDefBytes) +
-                                   "; left out"});
+                               codePointName(g.code) + " needs more than " +
+                                   std::to_string(kMaxDefBytes) + " shape bytes; left out"});
       continue;
     }
     minY = glyphMinY;
     char name[16];
     std::snprintf(name, sizeof name, "u%04x", static_cast<unsigned>(g.code));
-    shapes[code] = Shape{code, name, std::move(shapeBytes)};
-    std::string comment = codeName(g.code);
+    shapes[code] = Shape{code, name, std::move(*shapeBytes)};
+    std::string comment = codePointName(g.code);
     if (g.code > 0x20 && g.code != 0x7F && !(g.code >= 0x80 && g.code < 0xA0)) {
       comment += " " + utf8(g.code);
     }
@@ -636,12 +719,28 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     ++r.imported;
   }
 
+  if (r.imported == 0) {
+    r.diagnostics.push_back(
+        {0, false,
+         "none of the " + std::to_string(r.glyphs) + " glyphs has a code in " + options.encoding +
+             (big ? " (two bytes 0xA1..0xFE)" : " (one byte)") + "; nothing to import"});
+    result = std::move(r);
+    return false;
+  }
   if (!big) {
     // A font whose file has no space glyph still needs one for byte 0x20.
     if (shapes.count(0x20) == 0) {
       double unused = 0.0;
-      shapes[0x20] = Shape{0x20, "space",
-                           convertGlyph({}, options, lff.letterSpacing, lff.wordSpacing, unused)};
+      auto space = convertGlyph({}, options, lff.letterSpacing, lff.wordSpacing, unused);
+      if (!space) {
+        r.diagnostics.push_back({lff.wordSpacingLine, false,
+                                 "WordSpacing " + numberText(lff.wordSpacing) +
+                                     " is too wide for the space glyph's " +
+                                     std::to_string(kMaxDefBytes) + " shape bytes"});
+        result = std::move(r);
+        return false;
+      }
+      shapes[0x20] = Shape{0x20, "space", std::move(*space)};
       r.shapeComments[0x20] = "U+0020 space (word spacing; the LFF file has no glyph for it)";
     }
     // Byte 10 is the line feed. The library moves the pen to the next line itself before

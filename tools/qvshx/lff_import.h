@@ -43,6 +43,8 @@ struct LffFont {
   std::string name;
   double letterSpacing = 3.0;
   double wordSpacing = 6.75;
+  int letterSpacingLine = 0;  // header lines that set them; 0: the default
+  int wordSpacingLine = 0;
   std::vector<LffGlyph> glyphs;                // file order
   std::map<std::uint32_t, std::size_t> index;  // code point -> position in glyphs
 };
@@ -60,6 +62,11 @@ enum class ArcMode { kBulge, kLines };
 
 // LFF capitals are 9 units high; that height becomes the font's "above" value.
 constexpr double kLffCapHeight = 9.0;
+
+// The farthest from its start, in shape units along x or y, that a glyph can move the
+// pen: its 2000 shape bytes hold at most 1000 moves of 127 units (code 9 pairs). Every
+// number the importer reads is checked against it before any conversion.
+constexpr double kMaxGlyphReach = static_cast<double>(kMaxDefBytes / 2) * 127.0;
 
 struct ImportOptions {
   std::string encoding;  // iconv name; single-byte: text font, multibyte: big font
@@ -81,8 +88,11 @@ struct ImportResult {
   std::string summary;           // one line with the counts
 };
 
-// Converts a parsed LFF font. False (with an error diagnostic) for an unknown encoding or
-// a scale outside what the font description can express.
+// Converts a parsed LFF font. False with an error diagnostic for an unknown encoding, one
+// that is neither single-byte (a text font) nor double-byte (an ideograph font), a scale
+// outside what the font description can express, a coordinate, arc or spacing beyond
+// kMaxGlyphReach at that scale (the diagnostic names its line), and when no glyph has a
+// code in the encoding.
 bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& result);
 
 }  // namespace qvshx

@@ -4,116 +4,199 @@
 #include <string>
 
 #include "commands.h"
+#include "file_io.h"
 #include "render_commands.h"
+#include "rezarizede/version.h"
+
+namespace {
+
+// Exit status of a command line that cannot be understood, as usual for command-line
+// tools (1 is kept for runs that fail).
+constexpr int kUsageError = 2;
+
+// One line: what is wrong, and where the help is.
+int usageError(const CLI::App& app, const std::string& message) {
+  std::string command = "qvshx";
+  for (const CLI::App* sub : app.get_subcommands()) {
+    command += " " + sub->get_name();
+  }
+  std::string line = message;
+  for (char& c : line) {
+    if (c == '\n') {
+      c = ' ';
+    }
+  }
+  while (!line.empty() && line.back() == ' ') {
+    line.pop_back();
+  }
+  std::fprintf(stderr, "%s: %s (see '%s --help')\n", command.c_str(), line.c_str(),
+               command.c_str());
+  return kUsageError;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"qvshx: compile, inspect, import, measure and render SHX shape fonts", "qvshx"};
+  qvshx::removeTemporaryFilesOnInterrupt();
+
+  CLI::App app{"Compiles, inspects, imports and draws SHX stroke fonts.", "qvshx"};
+  // The library's own version, read at run time from the library qvshx runs with.
+  app.set_version_flag("--version", std::string("qvshx ") + qvge_version(),
+                       "Print the version of qvshx and exit");
   app.require_subcommand(1);
+  app.footer(
+      "Every command has --help. A file name '-' means standard input where a command reads\n"
+      "a file and standard output where it writes one. Outputs are written only when the\n"
+      "command succeeds, never over one of its inputs, and replace a file only once the new\n"
+      "one is complete.");
 
   std::string source;
   std::string output;
 
+  CLI::App* help = app.add_subcommand("help", "Describe qvshx, or one of its commands");
+  std::string helpTopic;
+  help->add_option("command", helpTopic, "The command to describe");
+
   CLI::App* compile =
-      app.add_subcommand("compile", "Compile shape source (.shp) into a font (.shx)");
-  compile->add_option("source", source, "Shape source file (.shp)")->required();
-  compile->add_option("-o,--output", output, "Compiled font to write (.shx)")->required();
+      app.add_subcommand("compile", "Turn shape source (.shp) into a font file (.shx)");
+  compile->add_option("source", source, "Shape source to read ('-': standard input)")->required();
+  compile->add_option("-o,--output", output, "Font file to write ('-': standard output)")
+      ->required();
   compile->footer(
-      "Text fonts and ideograph fonts (*BIGFONT with lead bytes 0xA1..0xFE) are written in the "
-      "layouts\n"
-      "the library's SetTxtFont and SetHzFont read. Errors are reported as file:line: message; on "
-      "any\n"
-      "error nothing is written.");
+      "A source starting with *BIGFONT becomes an ideograph font (codes of two bytes\n"
+      "0xA1..0xFE), any other a text font. Every mistake is reported as file:line: message,\n"
+      "with shapes named as the source writes them; if there is any, nothing is written.");
 
-  CLI::App* dump = app.add_subcommand("dump", "Print a compiled font as shape source");
+  CLI::App* dump =
+      app.add_subcommand("dump", "Turn a font file (.shx) back into shape source you can edit");
   std::string font;
-  dump->add_option("font", font, "Compiled font (.shx)")->required();
-  dump->add_option("-o,--output", output, "Write the source here instead of standard output");
+  dump->add_option("font", font, "Font file to read ('-': standard input)")->required();
+  dump->add_option("-o,--output", output, "Shape source to write (default: standard output)");
   dump->footer(
-      "The source compiles back to the identical bytes for fonts in the layouts qvshx writes.");
+      "Compiling the source gives back the very same file for fonts qvshx wrote; for others a\n"
+      "warning says where it differs.");
 
-  CLI::App* import =
-      app.add_subcommand("import-lff", "Convert an LFF stroke font into shape source");
+  CLI::App* import = app.add_subcommand(
+      "import-lff", "Turn an LFF stroke font (LibreCAD's format) into shape source");
   qvshx::ImportOptions options;
   std::string arcs = "bulge";
-  import->add_option("source", source, "LFF font file (.lff)")->required();
+  import->add_option("source", source, "LFF font to read ('-': standard input)")->required();
   import
-      ->add_option(
-          "--encoding", options.encoding,
-          "Character encoding known to iconv: single-byte (ISO-8859-1, ...) gives a text font, "
-          "double-byte (EUC-JP, GB2312) an ideograph font")
+      ->add_option("--encoding", options.encoding,
+                   "Which codes the glyphs get: a single-byte encoding (ISO-8859-1, CP1252, ...) "
+                   "makes a text font, a double-byte one (EUC-JP, GB2312, EUC-KR, BIG5) an "
+                   "ideograph font")
       ->required();
-  import->add_option("-o,--output", output, "Shape source to write (.shp)")->required();
+  import->add_option("-o,--output", output, "Shape source to write ('-': standard output)")
+      ->required();
   import
       ->add_option("--scale", options.scale,
-                   "Shape units per LFF unit (capitals are 9 LFF units high)")
+                   "Shape units per LFF unit; capitals are 9 LFF units high, so 10 makes them "
+                   "90 units")
       ->capture_default_str();
-  import->add_option("--arcs", arcs, "Arcs as bulge arcs (codes 12, 13) or as short line segments")
+  import
+      ->add_option("--arcs", arcs,
+                   "Draw arcs as arcs ('bulge') or as short straight segments ('lines')")
       ->check(CLI::IsMember({"bulge", "lines"}))
       ->capture_default_str();
   import->footer(
-      "Glyphs whose code point has no code of the right form in the encoding are left out and\n"
-      "counted in the summary line.");
+      "Glyphs without a code of the right form in the encoding are left out and counted in\n"
+      "the summary line. An encoding that gives no glyph, a number too large for a glyph to\n"
+      "hold, or a file that is not LFF is an error.");
 
   qvshx::TextOptions text;
   auto addTextOptions = [&](CLI::App* sub) {
-    sub->add_option("--font", text.textFont, "Text font (.shx), loaded with SetTxtFont")
+    sub->add_option("--font", text.textFont, "Text font (.shx) for letters, digits and signs")
         ->required();
     sub->add_option("--bigfont", text.bigFont,
-                    "Ideograph font (.shx), loaded with SetHzFont; without it two-byte characters "
-                    "draw the text font's '?' twice");
-    sub->add_option("--height", text.height, "Text height (the height of the fonts' capitals)")
+                    "Ideograph font (.shx), looked up first for every character");
+    sub->add_option("--height", text.height,
+                    "Height of the fonts' capitals in drawing units (the fonts' own height)")
         ->capture_default_str();
-    sub->add_option("--width-factor", text.widthFactor, "Horizontal stretch")
+    sub->add_option("--width-factor", text.widthFactor, "Horizontal stretch of every character")
         ->capture_default_str();
-    sub->add_option(
-        "--encoding", text.encoding,
-        "Convert the UTF-8 text into this encoding (iconv name) before measuring or drawing; "
-        "without it the bytes are used as they are");
-    sub->add_option("text", text.text, "The text (UTF-8); '-' or none: read standard input");
+    sub->add_option("--encoding", text.encoding, "Encoding of the text font's codes (single-byte)")
+        ->capture_default_str();
+    sub->add_option("--bigfont-encoding", text.bigEncoding,
+                    "Encoding of the ideograph font's codes (double-byte: EUC-JP, GB2312, "
+                    "EUC-KR, BIG5)")
+        ->capture_default_str();
+    sub->add_flag("--strict", text.strict,
+                  "Fail, writing nothing, when a character is in neither font");
+    sub->add_option("text", text.text, "The text, in UTF-8; '-' or none: standard input");
   };
+  const char* textFooter =
+      "The text is UTF-8. Each character is looked up in the ideograph font first, then in the\n"
+      "text font, each through its own encoding; a line feed starts a new line. Characters\n"
+      "that neither font has are listed in one warning and drawn as the text font's '?' (with\n"
+      "--strict they are an error).";
 
-  CLI::App* render = app.add_subcommand("render", "Draw text with getLineStripe into an SVG");
+  CLI::App* render = app.add_subcommand("render", "Draw text with the fonts as an SVG picture");
   addTextOptions(render);
-  render->add_flag(
-      "--flip-y", text.flipY,
-      "Stroke with flipY (y pointing down); the SVG then shows the points as they are, "
-      "so the picture looks the same");
-  render->add_option("-o,--output", text.output, "SVG file to write")->required();
-  render->footer(
-      "Every getLineStripe polyline becomes one <polyline> in drawing coordinates, inside a group "
-      "that\n"
-      "turns y up. A line feed in the text starts a new line.");
+  render->add_flag("--flip-y", text.flipY,
+                   "Draw with y pointing down, as screens do; the picture looks the same");
+  render->add_option("-o,--output", text.output, "SVG to write ('-': standard output)")->required();
+  render->footer(std::string(textFooter) +
+                 "\nEach stroke becomes one <polyline> in drawing coordinates.");
 
-  CLI::App* measure = app.add_subcommand("measure", "Print GetTxtWidth and GetHzWidth of text");
+  CLI::App* measure =
+      app.add_subcommand("measure", "Print how wide text is and the box its strokes fill");
   addTextOptions(measure);
-  measure->footer(
-      "GetHzWidth is printed when --bigfont is given; the last line gives the strokes' box.");
+  measure->add_flag("--flip-y", text.flipY, "Measure with y pointing down");
+  measure->footer(textFooter);
 
   CLI::App* specimen =
-      app.add_subcommand("specimen", "Draw every glyph of a font in a labelled grid");
+      app.add_subcommand("specimen", "Draw every glyph of a font in a code chart (SVG)");
   qvshx::SpecimenOptions specimenOptions;
-  specimen->add_option("font", specimenOptions.font, "Compiled font (.shx)")->required();
+  specimen->add_option("font", specimenOptions.font, "Font file to read ('-': standard input)")
+      ->required();
   specimen->add_flag("--bigfont", specimenOptions.big,
-                     "The font is an ideograph font (else its layout tells)");
-  specimen->add_option("-o,--output", specimenOptions.output, "SVG file to write")->required();
-  specimen
-      ->add_option("--columns", specimenOptions.columns,
-                   "Cells a row (default 16 for text fonts, 32 for ideographs)")
-      ->check(CLI::Range(1, 256));
+                     "Insist that the font is an ideograph font (else its layout tells)");
+  specimen->add_option("--encoding", specimenOptions.encoding,
+                       "Encoding of the font's codes, for the Unicode code points shown "
+                       "(default: ISO-8859-1 for a text font, EUC-JP for an ideograph font)");
+  specimen->add_option("-o,--output", specimenOptions.output, "SVG to write ('-': standard output)")
+      ->required();
   specimen->footer(
-      "Each cell shows the glyph, its baseline as far as its advance, and its code in hex.");
+      "An ideograph font gets a row of 94 cells for each lead byte it uses, a text font a row\n"
+      "of 16 for each high hex digit: a cell's row and column give its code. Each cell shows\n"
+      "the glyph on its baseline, as far as its advance, with its code in hex and the Unicode\n"
+      "code point that code has in the encoding.");
 
   try {
     app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --version
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    // Before a command is recognised CLI11 only knows that one is missing.
+    if (app.get_subcommands().empty()) {
+      const std::string first = argc > 1 ? argv[1] : "";
+      return usageError(app, first.empty()     ? std::string("a command is required")
+                             : first[0] == '-' ? "'" + first + "' is not an option of qvshx"
+                                               : "'" + first + "' is not a qvshx command");
+    }
+    return usageError(app, e.what());
   }
 
+  if (help->parsed()) {
+    if (helpTopic.empty()) {
+      std::fputs(app.get_formatter()->make_help(&app, "qvshx", CLI::AppFormatMode::Normal).c_str(),
+                 stdout);
+      return 0;
+    }
+    for (const CLI::App* sub : app.get_subcommands({})) {
+      if (sub->get_name() == helpTopic && sub != help) {
+        std::fputs(sub->help("qvshx").c_str(), stdout);
+        return 0;
+      }
+    }
+    return usageError(CLI::App("", "qvshx"), "'" + helpTopic + "' is not a qvshx command");
+  }
   if (compile->parsed()) {
     return qvshx::runCompile(source, output, stderr);
   }
   if (dump->parsed()) {
-    return qvshx::runDump(font, output, stdout, stderr);
+    return qvshx::runDump(font, output, stderr);
   }
   if (import->parsed()) {
     options.arcs = arcs == "lines" ? qvshx::ArcMode::kLines : qvshx::ArcMode::kBulge;

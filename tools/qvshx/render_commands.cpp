@@ -1,14 +1,13 @@
 #include "render_commands.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include <cstdio>
+#include <vector>
 
 #include "file_io.h"
+#include "font_codes.h"
 #include "rezarizede/shx.h"
 #include "shape_font.h"
 #include "svg.h"
@@ -24,6 +23,9 @@ int fail(std::FILE* err, const std::string& message) {
 }
 
 std::string baseName(const std::string& path) {
+  if (isStandardStream(path)) {
+    return "standard input";
+  }
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -32,34 +34,41 @@ const char* kindName(FontKind kind) {
   return kind == FontKind::kText ? "a text font" : "an ideograph font";
 }
 
-// Loads a font file through the library's loader. The file is read first so that a
-// missing file, or a font of the other kind, gets a message of its own; the loader has
-// the last word.
+int loadWithLibrary(QvGeShx& shx, FontKind kind, const std::string& path) {
+  return kind == FontKind::kText ? shx.SetTxtFont("", path.c_str())
+                                 : shx.SetHzFont("", path.c_str());
+}
+
+// Loads a font through the library's loader. The file is read first so that a missing
+// file, or a font of the other kind, gets a message of its own; the loader has the last
+// word. A font from standard input is handed to the loader through a scratch file.
 bool loadFont(QvGeShx& shx, const std::string& path, FontKind kind, std::string& error) {
   std::vector<std::uint8_t> bytes;
-  if (!readFile(path, bytes, error)) {
+  if (!readInput(path, bytes, error)) {
     return false;
   }
+  const std::string name = isStandardStream(path) ? "standard input" : "'" + path + "'";
   ShapeFont font;
   std::string layoutError;
   if (readCompiledFont(bytes, font, layoutError) && font.kind != kind) {
-    error = "'" + path + "' is " + kindName(font.kind) + ", not " + kindName(kind) +
+    error = name + " is " + kindName(font.kind) + ", not " + kindName(kind) +
             (kind == FontKind::kText ? " (give it with --bigfont)" : "");
     return false;
   }
-  const int loaded =
-      kind == FontKind::kText ? shx.SetTxtFont("", path.c_str()) : shx.SetHzFont("", path.c_str());
-  if (loaded == 0) {
-    error = "the library's loader refused '" + path + "' as " + kindName(kind);
+  ScratchFile scratch;
+  if (isStandardStream(path) && !scratch.create(bytes, error)) {
+    return false;
+  }
+  if (loadWithLibrary(shx, kind, isStandardStream(path) ? scratch.path() : path) == 0) {
+    error = "the library's loader refused " + name + " as " + kindName(kind);
     return false;
   }
   return true;
 }
 
-// getLineStripe and GetHzWidth draw only with both fonts loaded. When the user gives one,
-// the other is an empty stand-in: an ideograph font without characters (two-byte codes
-// then draw the text font's default shape twice), or a text font whose only character,
-// '?', draws nothing.
+// The code members draw only with both fonts loaded. When the user gives one, the other
+// is an empty stand-in: an ideograph font without characters, or a text font whose only
+// character, '?', draws nothing.
 bool loadStandIn(QvGeShx& shx, FontKind kind, std::string& error) {
   ShapeFont font;
   font.kind = kind;
@@ -70,23 +79,11 @@ bool loadStandIn(QvGeShx& shx, FontKind kind, std::string& error) {
     font.leadRanges.push_back({kFirstLeadByte, kLastLeadByte});
     font.shapes.push_back(Shape{0, "STAND-IN", {16, 0, 0, 0}});
   }
-  const char* dir = std::getenv("TMPDIR");
-  std::string path =
-      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/qvshx-stand-in-XXXXXX";
-  const int fd = mkstemp(path.data());
-  if (fd < 0) {
-    error = "cannot create a temporary file: " + std::string(std::strerror(errno));
+  ScratchFile scratch;
+  if (!scratch.create(compileFont(font), error)) {
     return false;
   }
-  const std::vector<std::uint8_t> bytes = compileFont(font);
-  const bool written =
-      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ::close(fd);
-  const int loaded = written ? (kind == FontKind::kText ? shx.SetTxtFont("", path.c_str())
-                                                        : shx.SetHzFont("", path.c_str()))
-                             : 0;
-  ::unlink(path.c_str());
-  if (loaded == 0) {
+  if (loadWithLibrary(shx, kind, scratch.path()) == 0) {
     error = "cannot load the stand-in font";
     return false;
   }
@@ -102,33 +99,20 @@ bool readAll(std::FILE* in, std::string& text) {
   return std::ferror(in) == 0;
 }
 
-// The text's bytes as the library gets them.
-bool prepareText(const TextOptions& o, std::FILE* in, std::string& bytes, std::string& error) {
-  std::string text = o.text;
-  if (text.empty() || text == "-") {
-    text.clear();
-    if (!readAll(in, text)) {
-      error = "cannot read the text from standard input";
-      return false;
-    }
-    if (!text.empty() && text.back() == '\n') {
-      text.pop_back();  // the newline that ends the last line is not a line feed to draw
-    }
+bool readsStandardInput(const TextOptions& o) { return o.text.empty() || o.text == "-"; }
+
+std::vector<std::string> inputsOf(const TextOptions& o) {
+  std::vector<std::string> inputs = {o.textFont};
+  if (!o.bigFont.empty()) {
+    inputs.push_back(o.bigFont);
   }
-  if (o.encoding.empty()) {
-    bytes = text;
-  } else if (!convertFromUtf8(text, o.encoding, bytes, error)) {
-    return false;
+  if (readsStandardInput(o)) {
+    inputs.push_back("-");
   }
-  if (bytes.find('\0') != std::string::npos) {
-    error = "the text holds a NUL byte" +
-            (o.encoding.empty() ? std::string() : " in " + o.encoding) + ", which would end it";
-    return false;
-  }
-  return true;
+  return inputs;
 }
 
-bool checkScales(const TextOptions& o, std::string& error) {
+bool checkOptions(const TextOptions& o, std::string& error) {
   if (!(o.height > 0.0) || !std::isfinite(o.height)) {
     error = "--height must be a positive number";
     return false;
@@ -136,6 +120,25 @@ bool checkScales(const TextOptions& o, std::string& error) {
   if (!(o.widthFactor > 0.0) || !std::isfinite(o.widthFactor)) {
     error = "--width-factor must be a positive number";
     return false;
+  }
+  const EncodingKind text = probeEncoding(o.encoding);
+  if (text != EncodingKind::kSingleByte) {
+    error = text == EncodingKind::kUnknown
+                ? "unknown encoding '" + o.encoding + "'"
+                : "--encoding " + o.encoding + " is " + encodingKindName(text) +
+                      "; a text font's codes are single bytes (ISO-8859-1, CP1252, KOI8-R, ...)";
+    return false;
+  }
+  if (!o.bigFont.empty()) {
+    const EncodingKind big = probeEncoding(o.bigEncoding);
+    if (big != EncodingKind::kDoubleByte) {
+      error = big == EncodingKind::kUnknown
+                  ? "unknown encoding '" + o.bigEncoding + "'"
+                  : "--bigfont-encoding " + o.bigEncoding + " is " + encodingKindName(big) +
+                        "; an ideograph font's codes are pairs of bytes 0xA1..0xFE (EUC-JP, "
+                        "GB2312, EUC-KR, BIG5)";
+      return false;
+    }
   }
   return true;
 }
@@ -148,6 +151,42 @@ bool loadTextFonts(QvGeShx& shx, const TextOptions& o, std::string& error) {
                            : loadFont(shx, o.bigFont, FontKind::kBig, error);
 }
 
+// Everything render and measure share: the checks, the fonts and the text as codes.
+// Characters the fonts cannot draw are a warning, or with --strict the error.
+bool prepare(const TextOptions& o, std::FILE* in, std::FILE* err, QvGeShx& shx, CodedText& coded,
+             std::string& error) {
+  if (!checkOptions(o, error) || !loadTextFonts(shx, o, error)) {
+    return false;
+  }
+  std::string text = o.text;
+  if (readsStandardInput(o)) {
+    text.clear();
+    if (!readAll(in, text)) {
+      error = "cannot read the text from standard input";
+      return false;
+    }
+    if (!text.empty() && text.back() == '\n') {
+      text.pop_back();  // the newline that ends the last line is not a line feed to draw
+      if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
+      }
+    }
+  }
+  FontCoder coder(shx, o.encoding, o.bigFont.empty() ? std::string() : o.bigEncoding);
+  if (!coder.code(text, coded, error)) {
+    return false;
+  }
+  if (!coded.missing.empty()) {
+    if (o.strict) {
+      error = describeMissing(coded.missing);
+      return false;
+    }
+    std::fprintf(err, "qvshx: warning: %s; drawn as the default shape\n",
+                 describeMissing(coded.missing).c_str());
+  }
+  return true;
+}
+
 std::string num(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.9g", v);
@@ -158,43 +197,41 @@ std::string num(double v) {
 
 int runRender(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   std::string error;
-  std::string text;
   QvGeShx shx;
-  if (!checkScales(o, error) || !prepareText(o, in, text, error) || !loadTextFonts(shx, o, error)) {
-    removeStaleOutput(o.output);
+  CodedText coded;
+  if (!checkNotAnInput(o.output, inputsOf(o), error) || !prepare(o, in, err, shx, coded, error)) {
     return fail(err, error);
   }
   Strokes s;
-  shx.getLineStripe(text.c_str(), static_cast<float>(o.height), static_cast<float>(o.widthFactor),
-                    s.starts, s.points, o.flipY);
+  shx.getCodeLineStripe(coded.codes.data(), coded.codes.size(), static_cast<float>(o.height),
+                        static_cast<float>(o.widthFactor), s.starts, s.points, o.flipY);
   const std::string comment = "qvshx render: " + baseName(o.textFont) +
                               (o.bigFont.empty() ? "" : " + " + baseName(o.bigFont)) + ", height " +
                               num(o.height) + ", width factor " + num(o.widthFactor) +
                               (o.flipY ? ", flipped y" : "") + "; " +
                               std::to_string(s.starts.size()) + " polylines";
-  if (!writeFile(o.output, renderSvg(s, o.height, !o.flipY, comment), error)) {
+  if (!writeOutput(o.output, renderSvg(s, o.height, !o.flipY, comment), error)) {
     return fail(err, error);
   }
-  std::fprintf(out, "%s: %zu polylines, %zu points\n", o.output.c_str(), s.starts.size(),
+  std::fprintf(summaryStream(o.output, out, err), "%s: %zu polylines, %zu points\n",
+               isStandardStream(o.output) ? "standard output" : o.output.c_str(), s.starts.size(),
                s.points.size());
   return 0;
 }
 
 int runMeasure(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   std::string error;
-  std::string text;
   QvGeShx shx;
-  if (!checkScales(o, error) || !prepareText(o, in, text, error) || !loadTextFonts(shx, o, error)) {
+  CodedText coded;
+  if (!prepare(o, in, err, shx, coded, error)) {
     return fail(err, error);
   }
   const float h = static_cast<float>(o.height);
   const float w = static_cast<float>(o.widthFactor);
-  std::fprintf(out, "GetTxtWidth: %s\n", num(shx.GetTxtWidth(text.c_str(), h, w)).c_str());
-  if (!o.bigFont.empty()) {
-    std::fprintf(out, "GetHzWidth: %s\n", num(shx.GetHzWidth(text.c_str(), h, w)).c_str());
-  }
+  std::fprintf(out, "width: %s\n",
+               num(shx.GetCodeWidth(coded.codes.data(), coded.codes.size(), h, w)).c_str());
   Strokes s;
-  shx.getLineStripe(text.c_str(), h, w, s.starts, s.points, o.flipY);
+  shx.getCodeLineStripe(coded.codes.data(), coded.codes.size(), h, w, s.starts, s.points, o.flipY);
   if (s.points.empty()) {
     std::fprintf(out, "strokes: none\n");
     return 0;
@@ -215,68 +252,139 @@ int runMeasure(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* e
   return 0;
 }
 
+namespace {
+
+std::string hex(unsigned v, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*X", digits, v);
+  return buf;
+}
+
+}  // namespace
+
 int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
-  std::vector<std::uint8_t> bytes;
   std::string error;
-  if (!readFile(o.font, bytes, error)) {
-    removeStaleOutput(o.output);
+  std::vector<std::uint8_t> bytes;
+  if (!checkNotAnInput(o.output, {o.font}, error) || !readInput(o.font, bytes, error)) {
     return fail(err, error);
   }
+  const std::string name = isStandardStream(o.font) ? "standard input" : "'" + o.font + "'";
   ShapeFont font;
   if (!readCompiledFont(bytes, font, error)) {
-    removeStaleOutput(o.output);
-    return fail(err, "'" + o.font + "': " + error);
+    return fail(err, name + ": " + error);
   }
   if (o.big && font.kind != FontKind::kBig) {
-    removeStaleOutput(o.output);
-    return fail(err,
-                "'" + o.font + "' is a text font, not an ideograph font (leave out --bigfont)");
+    return fail(err, name + " is a text font, not an ideograph font (leave out --bigfont)");
   }
   const FontKind kind = font.kind;
-  QvGeShx shx;
-  if (!loadFont(shx, o.font, kind, error) ||
-      !loadStandIn(shx, kind == FontKind::kText ? FontKind::kBig : FontKind::kText, error)) {
-    removeStaleOutput(o.output);
+  const bool big = kind == FontKind::kBig;
+  const std::string encoding =
+      !o.encoding.empty() ? o.encoding : (big ? kDefaultBigEncoding : kDefaultTextEncoding);
+  const EncodingKind encodingKind = probeEncoding(encoding);
+  if (encodingKind != (big ? EncodingKind::kDoubleByte : EncodingKind::kSingleByte)) {
+    return fail(err, encodingKind == EncodingKind::kUnknown
+                         ? "unknown encoding '" + encoding + "'"
+                         : "--encoding " + encoding + " is " + encodingKindName(encodingKind) +
+                               ", but " + (big ? "an ideograph" : "a text") + " font's codes are " +
+                               (big ? "pairs of bytes 0xA1..0xFE" : "single bytes"));
+  }
+  // The library loads the very bytes read above.
+  ScratchFile scratch;
+  if (!scratch.create(bytes, error)) {
     return fail(err, error);
   }
-  constexpr float kHeight = 10.0f;
-  std::vector<SpecimenCell> cells;
+  QvGeShx shx;
+  if (loadWithLibrary(shx, kind, scratch.path()) == 0) {
+    return fail(err, "the library's loader refused " + name + " as " + kindName(kind));
+  }
+  if (!loadStandIn(shx, big ? FontKind::kText : FontKind::kBig, error)) {
+    return fail(err, error);
+  }
+
+  // Rows: a lead byte of the ideograph font, 94 trail bytes wide; a high nibble of the
+  // text font, 16 low nibbles wide. Glyphs at the font's own height: one unit, one shape
+  // unit.
+  const float height = big ? shx.hzHeight : shx.txtHeight;
+  const bool drawable = std::isfinite(height) && height != 0.0f;
+  CodeDecoder decoder(encoding);
+  std::vector<std::string> columns;
+  const unsigned first = big ? kFirstLeadByte : 0;
+  const unsigned count = big ? kLastLeadByte - kFirstLeadByte + 1 : 16;
+  for (unsigned c = 0; c < count; ++c) {
+    columns.push_back(big ? "__" + hex(first + c, 2) : "_" + hex(c, 1));
+  }
+  std::vector<SpecimenRow> rows;
+  std::size_t glyphs = 0;
+  std::vector<const Shape*> shapes;
   for (std::size_t i = 1; i < font.shapes.size(); ++i) {
-    const unsigned code = font.shapes[i].number;
-    std::string text;
-    char label[16];
-    if (kind == FontKind::kText) {
-      if (code == 0 || code > 255) {
-        continue;  // not reachable through a text byte
-      }
-      text.push_back(static_cast<char>(code));
-      std::snprintf(label, sizeof label, "%02X", code);
-    } else {
+    shapes.push_back(&font.shapes[i]);
+  }
+  std::stable_sort(shapes.begin(), shapes.end(),
+                   [](const Shape* a, const Shape* b) { return a->number < b->number; });
+  unsigned lastCode = 0x10000;
+  for (const Shape* shape : shapes) {
+    const unsigned code = shape->number;
+    std::string codeBytes;
+    unsigned row = 0;
+    unsigned column = 0;
+    if (big) {
       const unsigned lead = code >> 8;
       const unsigned trail = code & 0xFF;
-      if (lead < kFirstLeadByte || lead > kLastLeadByte || trail < kFirstLeadByte ||
-          trail > kLastLeadByte) {
-        continue;
+      if (code > 0xFFFF || lead < kFirstLeadByte || lead > kLastLeadByte ||
+          trail < kFirstLeadByte || trail > kLastLeadByte) {
+        continue;  // not reachable as an ideograph
       }
-      text.push_back(static_cast<char>(lead));
-      text.push_back(static_cast<char>(trail));
-      std::snprintf(label, sizeof label, "%04X", code);
+      codeBytes = {static_cast<char>(lead), static_cast<char>(trail)};
+      row = lead;
+      column = trail - kFirstLeadByte;
+    } else {
+      if (code == 0 || code > 255) {
+        continue;  // not reachable as a text-font code
+      }
+      codeBytes = {static_cast<char>(code)};
+      row = code >> 4;
+      column = code & 15;
+    }
+    if (code == lastCode) {
+      continue;  // a code defined twice: the loader keeps the later one, drawn once
+    }
+    lastCode = code;
+    if (rows.empty() || rows.back().label != (big ? hex(row, 2) + "__" : hex(row, 1) + "_")) {
+      rows.push_back(SpecimenRow{big ? hex(row, 2) + "__" : hex(row, 1) + "_", {}});
     }
     SpecimenCell cell;
-    cell.label = label;
-    shx.getLineStripe(text.c_str(), kHeight, 1.0f, cell.strokes.starts, cell.strokes.points, false);
-    cell.advance = kind == FontKind::kText ? shx.GetTxtWidth(text.c_str(), kHeight, 1.0f)
-                                           : shx.GetHzWidth(text.c_str(), kHeight, 1.0f);
-    cells.push_back(std::move(cell));
+    cell.column = static_cast<int>(column);
+    cell.label = hex(code, big ? 4 : 2);
+    std::uint32_t cp = 0;
+    if (decoder.decode(codeBytes, cp)) {
+      cell.label += " " + codePointName(cp);
+    }
+    if (drawable) {
+      const std::uint32_t c = code;
+      shx.getCodeLineStripe(&c, 1, height, 1.0f, cell.strokes.starts, cell.strokes.points, false);
+      cell.advance = shx.GetCodeWidth(&c, 1, height, 1.0f);
+      if (c == 10) {
+        // The line feed moves the pen down a line before its shape; the cell shows the
+        // shape where it starts.
+        for (QvGePoint& p : cell.strokes.points) {
+          p.y += static_cast<double>(height) * 5.0 / 3.0;
+        }
+      }
+    }
+    rows.back().cells.push_back(std::move(cell));
+    ++glyphs;
   }
-  const int columns = o.columns > 0 ? o.columns : (kind == FontKind::kText ? 16 : 32);
-  const std::string title = baseName(o.font) + ": " +
-                            (kind == FontKind::kText ? "text font" : "ideograph font") + ", " +
-                            std::to_string(cells.size()) + " glyphs (codes in hex)";
-  if (!writeFile(o.output, specimenSvg(title, cells, columns, kHeight), error)) {
+  const std::string title = baseName(o.font) + ": " + (big ? "ideograph font" : "text font") +
+                            ", " + std::to_string(glyphs) + " glyphs. Code = row + column (hex" +
+                            (big ? ", lead byte + trail byte" : "") + "); Unicode from " +
+                            encoding + ".";
+  const std::string svg =
+      specimenSvg(title, columns, rows, drawable ? static_cast<double>(std::fabs(height)) : 1.0);
+  if (!writeOutput(o.output, svg, error)) {
     return fail(err, error);
   }
-  std::fprintf(out, "%s: %zu glyphs\n", o.output.c_str(), cells.size());
+  std::fprintf(summaryStream(o.output, out, err), "%s: %zu glyphs\n",
+               isStandardStream(o.output) ? "standard output" : o.output.c_str(), glyphs);
   return 0;
 }
 

@@ -7,30 +7,37 @@
 
 namespace qvshx {
 
+// Encodings the text is converted into when the user names none: Latin text fonts (as
+// imported from LFF with ISO-8859-1) and Japanese ideograph fonts (EUC-JP).
+constexpr const char* kDefaultTextEncoding = "ISO-8859-1";
+constexpr const char* kDefaultBigEncoding = "EUC-JP";
+
 struct TextOptions {
   std::string textFont;  // --font, loaded with SetTxtFont
   std::string bigFont;   // --bigfont, loaded with SetHzFont; empty: none
   double height = 10.0;
   double widthFactor = 1.0;
-  std::string encoding;  // UTF-8 text is converted into it; empty: bytes as given
+  std::string encoding = kDefaultTextEncoding;    // the text font's codes
+  std::string bigEncoding = kDefaultBigEncoding;  // the ideograph font's codes
+  bool strict = false;  // characters the fonts cannot draw are an error, not a warning
   bool flipY = false;
-  std::string text;  // "-" or empty: standard input
+  std::string text;  // UTF-8; "-" or empty: standard input
   std::string output;
 };
 
-// The getLineStripe polylines of the text as an SVG.
+// The text drawn as an SVG of its stroke polylines.
 int runRender(const TextOptions& options, std::FILE* in, std::FILE* out, std::FILE* err);
-// GetTxtWidth, and GetHzWidth when an ideograph font is given, of the text.
+// The text's advance width and the box of its strokes.
 int runMeasure(const TextOptions& options, std::FILE* in, std::FILE* out, std::FILE* err);
 
 struct SpecimenOptions {
-  std::string font;
-  bool big = false;  // the font is an ideograph font (else the file's layout decides)
+  std::string font;      // "-": standard input
+  bool big = false;      // the font is an ideograph font (else the file's layout decides)
+  std::string encoding;  // the font's codes, for the Unicode labels; empty: the default
   std::string output;
-  int columns = 0;  // 0: 16 for a text font, 32 for an ideograph font
 };
 
-// Every glyph the font defines, in a labelled grid.
+// Every glyph the font defines, in a code chart.
 int runSpecimen(const SpecimenOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace qvshx

@@ -25,6 +25,15 @@ bool hasErrors(const std::vector<Diagnostic>& diagnostics) {
   return false;
 }
 
+std::string shapeNumberToken(unsigned number) {
+  if (number == 0) {
+    return "0";
+  }
+  char buf[16];
+  std::snprintf(buf, sizeof buf, number > 0xFF ? "0%04X" : "0%02X", number);
+  return buf;
+}
+
 std::string formatDiagnostic(const std::string& file, const Diagnostic& d) {
   std::string out = file;
   if (d.line > 0) {
@@ -277,16 +286,6 @@ bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<
   return false;
 }
 
-std::vector<unsigned> subshapeReferences(const std::vector<ShapeCommand>& commands) {
-  std::vector<unsigned> refs;
-  for (const ShapeCommand& c : commands) {
-    if (c.op == 7 && !c.params.empty()) {
-      refs.push_back(static_cast<unsigned>(c.params[0]));
-    }
-  }
-  return refs;
-}
-
 namespace {
 
 std::string hexCode(unsigned n) {
@@ -306,10 +305,22 @@ bool inRanges(const std::vector<ByteRange>& ranges, unsigned lead) {
 
 }  // namespace
 
-std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>* shapeLines) {
+std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* source) {
   std::vector<Diagnostic> out;
   auto lineOf = [&](std::size_t i) {
-    return shapeLines != nullptr && i < shapeLines->size() ? (*shapeLines)[i] : 0;
+    return source != nullptr && i < source->lines.size() ? source->lines[i] : 0;
+  };
+  // Shape i's number as the source wrote it.
+  auto nameOf = [&](std::size_t i) {
+    return source != nullptr && i < source->numbers.size()
+               ? source->numbers[i]
+               : shapeNumberToken(font.shapes[i].number);
+  };
+  // The value at `index` of shape i's values as the source wrote it, else in decimal.
+  auto valueOf = [&](std::size_t i, std::size_t index, long value) {
+    return source != nullptr && i < source->values.size() && index < source->values[i].size()
+               ? source->values[i][index]
+               : std::to_string(value);
   };
   auto error = [&](int line, std::string message) {
     out.push_back({line, false, std::move(message)});
@@ -368,15 +379,15 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>*
     auto [it, inserted] = seen.emplace(s.number, i);
     if (!inserted) {
       const int first = lineOf(it->second);
-      error(line, "duplicate shape number " + std::to_string(s.number) +
+      error(line, "duplicate shape number " + nameOf(i) +
                       (first > 0 ? " (first defined on line " + std::to_string(first) + ")" : ""));
       continue;
     }
     if (s.name.find('\0') != std::string::npos) {
-      error(line, "shape " + std::to_string(s.number) + ": the name contains a NUL byte");
+      error(line, "shape " + nameOf(i) + ": the name contains a NUL byte");
     }
     if (s.bytes.size() > kMaxDefBytes) {
-      error(line, "shape " + std::to_string(s.number) + " has " + std::to_string(s.bytes.size()) +
+      error(line, "shape " + nameOf(i) + " has " + std::to_string(s.bytes.size()) +
                       " bytes; at most " + std::to_string(kMaxDefBytes) + " are allowed");
     }
     if (i == 0 || s.number == 0) {
@@ -387,10 +398,9 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>*
     }
     if (font.kind == FontKind::kText) {
       if (s.number > kMaxTextShape) {
-        error(line, "shape number " + std::to_string(s.number) +
-                        " is out of range for a text font (1..258)");
+        error(line, "shape number " + nameOf(i) + " is out of range for a text font (1..258)");
       } else if (s.number > 255) {
-        warning(line, "shape " + std::to_string(s.number) +
+        warning(line, "shape " + nameOf(i) +
                           " is not indexed by the library's text-font loader (codes 1..255)");
       }
     } else {
@@ -398,7 +408,7 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>*
       const unsigned trail = s.number & 0xFF;
       if (s.number > 0xFFFF || !inRanges(font.leadRanges, lead) || trail < kFirstLeadByte ||
           trail > kLastLeadByte) {
-        error(line, "shape " + hexCode(s.number) +
+        error(line, "shape " + nameOf(i) +
                         " is not an ideograph code the loader reads (lead byte in an escape range, "
                         "trail byte 0xA1..0xFE)");
       }
@@ -417,11 +427,16 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>*
     std::vector<ShapeCommand> cmds;
     std::vector<CommandIssue> issues;
     decodeCommands(values, true, cmds, issues);
-    std::vector<unsigned> r = subshapeReferences(cmds);
-    for (unsigned n : r) {
+    std::vector<unsigned> r;
+    for (const ShapeCommand& c : cmds) {
+      if (c.op != 7 || c.params.empty()) {
+        continue;
+      }
+      const unsigned n = static_cast<unsigned>(c.params[0]);
+      r.push_back(n);
       if (n == 0 || seen.count(n) == 0) {
-        error(lineOf(i), "shape " + std::to_string(s.number) + " draws subshape " +
-                             std::to_string(n) + ", which this font does not define");
+        error(lineOf(i), "shape " + nameOf(i) + " draws subshape " + valueOf(i, c.first + 1, n) +
+                             ", which this font does not define");
       }
     }
     refs[s.number] = std::move(r);
@@ -447,7 +462,7 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const std::vector<int>*
   for (std::size_t i = 1; i < font.shapes.size(); ++i) {
     const unsigned n = font.shapes[i].number;
     if (state[n] == 0 && reaches(n)) {
-      error(lineOf(i), "shape " + std::to_string(n) + " draws itself through its subshapes");
+      error(lineOf(i), "shape " + nameOf(i) + " draws itself through its subshapes");
     }
     for (auto& kv : state) {
       if (kv.second == 1) {

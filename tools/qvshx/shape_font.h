@@ -75,14 +75,22 @@ struct CommandIssue {
 bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<ShapeCommand>& out,
                     std::vector<CommandIssue>& issues);
 
-// Numbers of the shapes that a shape draws through code 7.
-std::vector<unsigned> subshapeReferences(const std::vector<ShapeCommand>& commands);
+// How the source wrote a font's shapes, one entry per shape of font.shapes, so that
+// messages name shapes and values as the user wrote them (`*65` is shape 65).
+struct SourceSpelling {
+  std::vector<int> lines;                        // header line of each shape
+  std::vector<std::string> numbers;              // its number as written: "65", "041"
+  std::vector<std::vector<std::string>> values;  // its values as written
+};
 
 // Checks a whole font: shape 0 first and well formed, shape numbers in range and unique,
 // sizes within limits, subshapes defined and not recursive, big-font ranges. Shapes are
-// given by their bytes; `shapeLines` (optional, one per shape) gives header lines.
-std::vector<Diagnostic> checkFont(const ShapeFont& font,
-                                  const std::vector<int>* shapeLines = nullptr);
+// given by their bytes; `source` (optional) gives their lines and spelling, else shapes
+// are named as shapeNumberToken spells them.
+std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* source = nullptr);
+
+// "041" for 0x41, "0B0A1" for 0xB0A1, "0" for 0: shape numbers as qvshx writes them.
+std::string shapeNumberToken(unsigned number);
 
 // The compiled file in the layout the library's loaders read.
 std::vector<std::uint8_t> compileFont(const ShapeFont& font);

@@ -1,10 +1,12 @@
 #include "shp_source.h"
-#include "text_util.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
+
+#include "text_encoding.h"
+#include "text_util.h"
 
 namespace qvshx {
 
@@ -27,10 +29,12 @@ std::vector<std::string> splitCommas(const std::string& s) {
 struct Token {
   long value = 0;
   int line = 0;
+  std::string text;  // as written
 };
 
 struct PendingShape {
   unsigned number = 0;
+  std::string numberText;  // as written
   long defBytes = 0;
   std::string name;
   int line = 0;
@@ -57,7 +61,7 @@ class SourceParser {
     }
     finishShape();
     out_.font.kind = big_ ? FontKind::kBig : FontKind::kText;
-    std::vector<Diagnostic> fontIssues = checkFont(out_.font, &out_.shapeLines);
+    std::vector<Diagnostic> fontIssues = checkFont(out_.font, &out_.spelling);
     out_.diagnostics.insert(out_.diagnostics.end(), fontIssues.begin(), fontIssues.end());
     std::stable_sort(out_.diagnostics.begin(), out_.diagnostics.end(),
                      [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
@@ -119,7 +123,7 @@ class SourceParser {
         error(lineNo, "'" + p + "' is not a number");
         continue;
       }
-      current_->tokens.push_back({v, lineNo});
+      current_->tokens.push_back({v, lineNo, p});
     }
   }
 
@@ -198,6 +202,7 @@ class SourceParser {
     skippingBadHeader_ = false;
     current_ = PendingShape{};
     current_->number = static_cast<unsigned>(number);
+    current_->numberText = numberText;
     current_->defBytes = defBytes;
     current_->name = trim(line.substr(c2 + 1));
     current_->line = lineNo;
@@ -232,19 +237,22 @@ class SourceParser {
         const int line = i.value < p.tokens.size()
                              ? p.tokens[i.value].line
                              : (p.tokens.empty() ? p.line : p.tokens.back().line);
-        error(line, "shape " + shapeNumberToken(p.number) + ": " + i.message);
+        error(line, "shape " + p.numberText + ": " + i.message);
       }
     }
     if (static_cast<std::size_t>(p.defBytes) != p.tokens.size()) {
-      error(p.line, "defbytes is " + std::to_string(p.defBytes) + " but shape " +
-                        shapeNumberToken(p.number) + " has " + std::to_string(p.tokens.size()) +
-                        " bytes");
+      error(p.line, "defbytes is " + std::to_string(p.defBytes) + " but shape " + p.numberText +
+                        " has " + std::to_string(p.tokens.size()) + " bytes");
     }
+    std::vector<std::string> spelled;
     for (const Token& t : p.tokens) {
       shape.bytes.push_back(static_cast<std::uint8_t>(static_cast<unsigned long>(t.value) & 0xFFu));
+      spelled.push_back(t.text);
     }
     out_.font.shapes.push_back(std::move(shape));
-    out_.shapeLines.push_back(p.line);
+    out_.spelling.lines.push_back(p.line);
+    out_.spelling.numbers.push_back(p.numberText);
+    out_.spelling.values.push_back(std::move(spelled));
   }
 
   ParsedSource out_;
@@ -354,25 +362,40 @@ void packLines(const std::vector<std::vector<std::string>>& commands, std::strin
   flush();
 }
 
-// A comment, broken between words so that no line passes the wrap width.
-void writeComment(const std::string& text, std::string& out) {
+// A comment, broken between words so that no line passes the wrap width; a word longer
+// than a line is cut. Control characters are escaped first: a newline in a file name
+// must not end the comment and start a line of shape source.
+void writeComment(const std::string& raw, std::string& out) {
+  const std::string text = printable(raw);
+  constexpr std::size_t kLongestWord = kWrap - 2;  // after "; "
   std::string line = ";";
+  auto addWord = [&](const std::string& word) {
+    if (line.size() > 1 && line.size() + 1 + word.size() > kWrap) {
+      out += line + "\n";
+      line = ";";
+    }
+    line += " " + word;
+  };
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t space = text.find(' ', pos);
     if (space == std::string::npos) {
       space = text.size();
     }
-    const std::string word = text.substr(pos, space - pos);
+    std::string word = text.substr(pos, space - pos);
     pos = space + 1;
-    if (word.empty()) {
-      continue;
+    while (word.size() > kLongestWord) {
+      // Cut where no UTF-8 sequence continues.
+      std::size_t cut = kLongestWord;
+      while (cut > 1 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
+        --cut;
+      }
+      addWord(word.substr(0, cut));
+      word.erase(0, cut);
     }
-    if (line.size() > 1 && line.size() + 1 + word.size() > kWrap) {
-      out += line + "\n";
-      line = ";";
+    if (!word.empty()) {
+      addWord(word);
     }
-    line += " " + word;
   }
   out += line + "\n";
 }
@@ -422,15 +445,6 @@ bool parseShapeNumber(const std::string& token, long& value) {
 
 ParsedSource parseShapeSource(const std::string& text) { return SourceParser().run(text); }
 
-std::string shapeNumberToken(unsigned number) {
-  if (number == 0) {
-    return "0";
-  }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, number > 0xFF ? "0%04X" : "0%02X", number);
-  return buf;
-}
-
 std::string writeShapeSource(const ShapeFont& font, const std::vector<std::string>& headerComments,
                              const std::map<unsigned, std::string>& shapeComments,
                              std::vector<Diagnostic>* warnings) {
@@ -452,8 +466,14 @@ std::string writeShapeSource(const ShapeFont& font, const std::vector<std::strin
     if (comment != shapeComments.end()) {
       writeComment(comment->second, out);
     }
-    out += "*" + shapeNumberToken(s.number) + "," + std::to_string(s.bytes.size()) + "," + s.name +
-           "\n";
+    // Numbers are written in hex as usual; in decimal where that keeps a header with a
+    // long name within the line limit (the source it came from may have done so).
+    const std::string rest = "," + std::to_string(s.bytes.size()) + "," + s.name;
+    std::string header = "*" + shapeNumberToken(s.number) + rest;
+    if (header.size() > kMaxSourceLine) {
+      header = "*" + std::to_string(s.number) + rest;
+    }
+    out += header + "\n";
     std::vector<std::vector<std::string>> commands;
     bool decoded = false;
     if (i > 0) {

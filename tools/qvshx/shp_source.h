@@ -12,7 +12,7 @@ namespace qvshx {
 
 struct ParsedSource {
   ShapeFont font;
-  std::vector<int> shapeLines;  // header line of each shape in font.shapes
+  SourceSpelling spelling;  // lines and spelling of each shape in font.shapes
   std::vector<Diagnostic> diagnostics;
 };
 
@@ -32,9 +32,6 @@ bool parseShapeNumber(const std::string& token, long& value);
 std::string writeShapeSource(const ShapeFont& font, const std::vector<std::string>& headerComments,
                              const std::map<unsigned, std::string>& shapeComments,
                              std::vector<Diagnostic>* warnings = nullptr);
-
-// "041" for 0x41, "0B0A1" for 0xB0A1, "0" for 0: shape numbers as the writer spells them.
-std::string shapeNumberToken(unsigned number);
 
 }  // namespace qvshx
 

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <utility>
+
+#include "text_encoding.h"
 
 namespace qvshx {
 
@@ -40,7 +44,15 @@ std::string num(double v) {
   return buf;
 }
 
-// Two decimals are plenty for a picture.
+// Six significant digits: a stroke width or a size relative to a height, which may be
+// that of a drawing in metres as well as in millimetres.
+std::string num6(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+// Two decimals are plenty for a picture in pixels.
 std::string num2(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -117,10 +129,10 @@ std::string renderSvg(const Strokes& strokes, double height, bool yUp, const std
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num2(vw * pixels) + "\" height=\"" +
          num2(vh * pixels) + "\" viewBox=\"" + num(vx) + " " + num(vy) + " " + num(vw) + " " +
          num(vh) + "\">\n";
-  out += "<!-- " + escapeComment(comment) + " -->\n";
+  out += "<!-- " + escapeComment(printable(comment)) + " -->\n";
   out += "<rect x=\"" + num(vx) + "\" y=\"" + num(vy) + "\" width=\"" + num(vw) + "\" height=\"" +
          num(vh) + "\" fill=\"white\"/>\n";
-  out += "<g fill=\"none\" stroke=\"black\" stroke-width=\"" + num2(height / 12.0) +
+  out += "<g fill=\"none\" stroke=\"black\" stroke-width=\"" + num6(height / 12.0) +
          "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"" +
          (yUp ? std::string(" transform=\"scale(1,-1)\"") : std::string()) + ">\n";
   for (std::size_t k = 0; k < strokes.starts.size(); ++k) {
@@ -141,73 +153,309 @@ std::string renderSvg(const Strokes& strokes, double height, bool yUp, const std
   return out;
 }
 
-std::string specimenSvg(const std::string& title, const std::vector<SpecimenCell>& cells,
-                        int columns, double height) {
+namespace {
+
+// Numbers of the specimen, in units of the glyph height: fixed point with as many
+// decimals as keep a step under 1/500 of the height, written as short as SVG allows
+// ("12.5", "-.5", "3").
+class Ticks {
+ public:
+  explicit Ticks(double height) {
+    const double wanted = height > 0.0 && std::isfinite(height) ? height / 500.0 : 1.0;
+    while (decimals_ < 6 && 1.0 / scale_ > wanted) {
+      ++decimals_;
+      scale_ *= 10.0;
+    }
+  }
+
+  // v in ticks; far-off or broken values (a malformed font) are clamped.
+  long long of(double v) const {
+    const double t = v * scale_;
+    if (!(t > -1e15)) {
+      return t != t ? 0 : -1000000000000000LL;
+    }
+    return t < 1e15 ? std::llround(t) : 1000000000000000LL;
+  }
+
+  std::string text(long long t) const {
+    const bool negative = t < 0;
+    unsigned long long u =
+        negative ? 0ULL - static_cast<unsigned long long>(t) : static_cast<unsigned long long>(t);
+    std::string digits = std::to_string(u);
+    if (decimals_ > 0) {
+      if (digits.size() <= static_cast<std::size_t>(decimals_)) {
+        digits.insert(0, static_cast<std::size_t>(decimals_) + 1 - digits.size(), '0');
+      }
+      digits.insert(digits.size() - static_cast<std::size_t>(decimals_), ".");
+      while (digits.back() == '0') {
+        digits.pop_back();
+      }
+      if (digits.back() == '.') {
+        digits.pop_back();
+      }
+      if (digits.size() > 1 && digits[0] == '0' && digits[1] == '.') {
+        digits.erase(0, 1);
+      }
+    }
+    return digits == "0" ? digits : (negative ? "-" : "") + digits;
+  }
+
+  std::string operator()(double v) const { return text(of(v)); }
+
+ private:
+  int decimals_ = 0;
+  double scale_ = 1.0;
+};
+
+// SVG path data as short as it can be written: a command letter only where the command
+// changes, no blank before a minus sign, h and v for level and upright moves.
+class PathData {
+ public:
+  void add(char command, const std::string& a, const std::string* b = nullptr) {
+    if (command != current_) {
+      d_ += command;
+    } else if (a[0] != '-') {
+      d_ += ' ';
+    }
+    d_ += a;
+    if (b != nullptr) {
+      if ((*b)[0] != '-') {
+        d_ += ' ';
+      }
+      d_ += *b;
+    }
+    // The pairs after a move draw lines.
+    current_ = command == 'm' ? 'l' : command;
+  }
+  const std::string& text() const { return d_; }
+
+ private:
+  std::string d_;
+  char current_ = 0;
+};
+
+// A glyph's path with its first point relative to the glyph's origin and everything
+// after it relative to the point before, so that the same glyph gives the same text in
+// every cell. y is turned down.
+struct GlyphPath {
+  long long x = 0;  // first point, in ticks from the origin
+  long long y = 0;
+  std::string rest;
+  bool empty() const { return rest.empty(); }
+};
+
+// A polyline that starts where the one before ended goes on from there: with round caps
+// and joins the picture is the same, and fonts drawn stroke by stroke (imported LFF
+// fonts) give much shorter paths.
+GlyphPath glyphPath(const Strokes& s, const Ticks& ticks) {
+  GlyphPath g;
+  PathData d;
+  long long px = 0;
+  long long py = 0;
+  bool first = true;
+  for (std::size_t k = 0; k < s.starts.size(); ++k) {
+    const auto [from, to] = range(s, k);
+    bool drawn = false;  // this polyline has a visible segment
+    for (std::size_t i = from; i < to; ++i) {
+      const long long x = ticks.of(s.points[i].x);
+      const long long y = ticks.of(-s.points[i].y);
+      const std::string dx = ticks.text(x - px);
+      const std::string dy = ticks.text(y - py);
+      if (first) {
+        g.x = x;
+        g.y = y;
+        first = false;
+      } else if (i == from) {
+        if (x != px || y != py) {
+          d.add('m', dx, &dy);
+        }
+      } else if (y == py && x != px) {
+        d.add('h', dx);
+        drawn = true;
+      } else if (x == px && y != py) {
+        d.add('v', dy);
+        drawn = true;
+      } else if (x != px) {
+        d.add('l', dx, &dy);
+        drawn = true;
+      }
+      px = x;
+      py = y;
+    }
+    if (to > from && !drawn) {
+      static const std::string kZero = "0";
+      d.add('l', kZero, &kZero);  // a dot
+    }
+  }
+  g.rest = d.text();
+  return g;
+}
+
+}  // namespace
+
+std::string specimenSvg(const std::string& title, const std::vector<std::string>& columnLabels,
+                        const std::vector<SpecimenRow>& rows, double height) {
+  const Ticks t(height);
   Box ink;
   double maxAdvance = 0.0;
-  for (const SpecimenCell& c : cells) {
-    const Box b = boxOf(c.strokes);
-    if (!b.empty()) {
-      ink.add(b.x0, b.y0);
-      ink.add(b.x1, b.y1);
+  std::size_t longestLabel = 1;
+  for (const SpecimenRow& row : rows) {
+    for (const SpecimenCell& c : row.cells) {
+      const Box b = boxOf(c.strokes);
+      if (!b.empty()) {
+        ink.add(b.x0, b.y0);
+        ink.add(b.x1, b.y1);
+      }
+      maxAdvance = std::max(maxAdvance, c.advance);
+      longestLabel = std::max(longestLabel, c.label.size());
     }
-    maxAdvance = std::max(maxAdvance, c.advance);
   }
   ink.add(0.0, 0.0);
   ink.add(0.0, height);
-  ink.add(maxAdvance, 0.0);
-  const double pad = 0.2 * height;
-  const double label = 0.3 * height;
-  const double cellW = ink.x1 - ink.x0 + 2.0 * pad;
-  const double cellH = ink.y1 - ink.y0 + 2.0 * pad + label;
-  const double titleH = 0.8 * height;
-  const std::size_t cols = static_cast<std::size_t>(std::max(1, columns));
-  const std::size_t rows = (cells.size() + cols - 1) / cols;
-  const double width = static_cast<double>(cols) * cellW;
-  const double total = titleH + static_cast<double>(std::max<std::size_t>(rows, 1)) * cellH;
+  ink.add(std::min(maxAdvance, 4.0 * height), 0.0);
+  // A broken font may draw far off; the cells stay a sensible size all the same.
+  ink.x0 = std::max(ink.x0, -2.0 * height);
+  ink.y0 = std::max(ink.y0, -2.0 * height);
+  ink.x1 = std::min(ink.x1, 4.0 * height);
+  ink.y1 = std::min(ink.y1, 3.0 * height);
+
+  // The layout in whole steps of about a fiftieth of the height (a power of ten), so
+  // that the positions of thousands of cells are short numbers.
+  const double step = std::pow(10.0, std::floor(std::log10(height / 50.0)));
+  const auto up = [step](double v) { return std::ceil(v / step - 1e-9) * step; };
+  ink.x0 = -up(-ink.x0);
+  ink.y0 = -up(-ink.y0);
+  ink.x1 = up(ink.x1);
+  ink.y1 = up(ink.y1);
+  const double pad = up(0.2 * height);
+  // An even number of steps wide, so that the cells' middles are whole steps too.
+  const double cellW = 2.0 * up((ink.x1 - ink.x0 + 2.0 * pad) / 2.0);
+  // Labels in a monospace font, about 0.6 em a character, filling at most 90% of a cell.
+  const double labelSize =
+      std::min(0.16 * height, 0.9 * cellW / (0.6 * static_cast<double>(longestLabel)));
+  const double labelH = up(1.6 * labelSize);
+  const double cellH = ink.y1 - ink.y0 + 2.0 * pad + labelH;
+  const double headSize = 0.25 * height;
+  const double titleH = up(0.8 * height);
+  const double gx = up(1.5 * height);  // left of the grid: the row labels
+  const double gy = titleH + up(0.5 * height);
+  const std::size_t cols = std::max<std::size_t>(columnLabels.size(), 1);
+  const double gridW = static_cast<double>(cols) * cellW;
+  const double gridH = static_cast<double>(rows.size()) * cellH;
+  const double width = gx + gridW + pad;
+  const double total = gy + gridH + pad;
+
+  // Glyph paths, and which of them more than one cell draws.
+  std::vector<std::vector<GlyphPath>> paths(rows.size());
+  std::map<std::string, int> uses;
+  auto local = [&](const GlyphPath& g) { return "M" + t.text(g.x) + " " + t.text(g.y) + g.rest; };
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const SpecimenCell& c : rows[r].cells) {
+      paths[r].push_back(glyphPath(c.strokes, t));
+      if (!paths[r].back().empty()) {
+        ++uses[local(paths[r].back())];
+      }
+    }
+  }
 
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num2(width * 48.0 / height) +
-         "\" height=\"" + num2(total * 48.0 / height) + "\" viewBox=\"0 0 " + num2(width) + " " +
-         num2(total) + "\">\n";
+  out +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
+      num2(width * 48.0 / height) + "\" height=\"" + num2(total * 48.0 / height) +
+      "\" viewBox=\"0 0 " + t(width) + " " + t(total) + "\">\n";
+  out += "<style>text{font-family:monospace;fill:#555;font-size:" + t(labelSize) +
+         "px}.t{font-family:sans-serif;fill:#000;font-size:" + t(0.4 * height) +
+         "px}.h{font-size:" + t(headSize) +
+         "px;fill:#000}.c{text-anchor:middle}"
+         ".g{fill:none;stroke:#000;stroke-width:" +
+         num6(height / 16.0) + ";stroke-linecap:round;stroke-linejoin:round}</style>\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  out += "<text x=\"" + num2(pad) + "\" y=\"" + num2(0.6 * height) +
-         "\" font-family=\"sans-serif\" font-size=\"" + num2(0.4 * height) + "\">" +
-         escapeXml(title) + "</text>\n";
-  const std::string labelStyle = "font-family=\"monospace\" font-size=\"" + num2(0.22 * height) +
-                                 "\" text-anchor=\"middle\" fill=\"#555\"";
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const SpecimenCell& c = cells[i];
-    const double cx = static_cast<double>(i % cols) * cellW;
-    const double cy = titleH + static_cast<double>(i / cols) * cellH;
-    // The glyph's origin: left of the common ink box, on the baseline below its top.
-    const double ox = cx + pad - ink.x0;
-    const double oy = cy + pad + ink.y1;
-    out += "<g>\n<rect x=\"" + num2(cx) + "\" y=\"" + num2(cy) + "\" width=\"" + num2(cellW) +
-           "\" height=\"" + num2(cellH) + "\" fill=\"none\" stroke=\"#ddd\" stroke-width=\"" +
-           num2(0.01 * height) + "\"/>\n";
-    out += "<line x1=\"" + num2(ox) + "\" y1=\"" + num2(oy) + "\" x2=\"" + num2(ox + c.advance) +
-           "\" y2=\"" + num2(oy) + "\" stroke=\"#8bd\" stroke-width=\"" + num2(0.015 * height) +
-           "\"/>\n";
-    std::string d;
-    for (std::size_t k = 0; k < c.strokes.starts.size(); ++k) {
-      const auto [first, last] = range(c.strokes, k);
-      for (std::size_t p = first; p < last; ++p) {
-        d += (p == first ? "M" : " ") + num2(ox + c.strokes.points[p].x) + " " +
-             num2(oy - c.strokes.points[p].y);
-      }
-      if (last - first == 1) {
-        d += "l0 0";
-      }
-    }
-    if (!d.empty()) {
-      out += "<path d=\"" + d + "\" fill=\"none\" stroke=\"black\" stroke-width=\"" +
-             num2(height / 16.0) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
-    }
-    out += "<text x=\"" + num2(cx + cellW / 2.0) + "\" y=\"" + num2(cy + cellH - 0.08 * height) +
-           "\" " + labelStyle + ">" + escapeXml(c.label) + "</text>\n</g>\n";
+  out += "<text class=\"t\" x=\"" + t(pad) + "\" y=\"" + t(0.6 * height) + "\">" +
+         escapeXml(printable(title)) + "</text>\n";
+
+  // The grid: a frame for every cell, empty ones included.
+  std::string grid;
+  for (std::size_t r = 0; r <= rows.size(); ++r) {
+    grid += "M" + t(gx) + " " + t(gy + static_cast<double>(r) * cellH) + "h" + t(gridW);
   }
-  out += "</svg>\n";
+  for (std::size_t c = 0; c <= cols; ++c) {
+    grid += "M" + t(gx + static_cast<double>(c) * cellW) + " " + t(gy) + "v" + t(gridH);
+  }
+  out += "<path d=\"" + grid + "\" fill=\"none\" stroke=\"#ccc\" stroke-width=\"" +
+         num6(0.01 * height) + "\"/>\n";
+
+  // Column and row labels.
+  out += "<g class=\"c\">\n";
+  for (std::size_t c = 0; c < columnLabels.size(); ++c) {
+    out += "<text class=\"h\" x=\"" + t(gx + (static_cast<double>(c) + 0.5) * cellW) + "\" y=\"" +
+           t(gy - 0.15 * height) + "\">" + escapeXml(columnLabels[c]) + "</text>\n";
+  }
+  out += "</g>\n";
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    out += "<text class=\"h\" x=\"" + t(pad) + "\" y=\"" +
+           t(gy + (static_cast<double>(r) + 0.5) * cellH) + "\">" + escapeXml(rows[r].label) +
+           "</text>\n";
+  }
+
+  // Where each cell's glyph origin lies: left of the common ink box, on the baseline
+  // below its top.
+  auto origin = [&](std::size_t r, const SpecimenCell& c) {
+    const double cx = gx + static_cast<double>(c.column) * cellW;
+    const double cy = gy + static_cast<double>(r) * cellH;
+    return std::pair<double, double>{cx + pad - ink.x0, cy + pad + ink.y1};
+  };
+
+  std::string baselines;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const SpecimenCell& c : rows[r].cells) {
+      const auto [ox, oy] = origin(r, c);
+      baselines += "M" + t(ox) + " " + t(oy) + "h" + t(std::min(c.advance, 4.0 * height));
+    }
+  }
+  out += "<path d=\"" + baselines + "\" fill=\"none\" stroke=\"#8bd\" stroke-width=\"" +
+         num6(0.015 * height) + "\"/>\n";
+
+  std::map<std::string, std::string> shared;
+  std::string defs;
+  for (const auto& [d, n] : uses) {
+    if (n > 1) {
+      const std::string id = "s" + std::to_string(shared.size());
+      shared[d] = id;
+      defs += "<path id=\"" + id + "\" d=\"" + d + "\"/>\n";
+    }
+  }
+  out += "<g class=\"g\">\n";
+  if (!defs.empty()) {
+    out += "<defs>\n" + defs + "</defs>\n";
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t i = 0; i < rows[r].cells.size(); ++i) {
+      const GlyphPath& g = paths[r][i];
+      if (g.empty()) {
+        continue;
+      }
+      const auto [ox, oy] = origin(r, rows[r].cells[i]);
+      const long long x = t.of(ox);
+      const long long y = t.of(oy);
+      const auto it = shared.find(local(g));
+      if (it != shared.end()) {
+        out += "<use xlink:href=\"#" + it->second + "\" x=\"" + t.text(x) + "\" y=\"" + t.text(y) +
+               "\"/>\n";
+      } else {
+        out += "<path d=\"M" + t.text(x + g.x) + " " + t.text(y + g.y) + g.rest + "\"/>\n";
+      }
+    }
+  }
+  out += "</g>\n<g class=\"c\">\n";
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const SpecimenCell& c : rows[r].cells) {
+      const double cx = gx + (static_cast<double>(c.column) + 0.5) * cellW;
+      const double cy = gy + static_cast<double>(r + 1) * cellH - 0.5 * labelH;
+      out += "<text x=\"" + t(cx) + "\" y=\"" + t(cy) + "\">" + escapeXml(c.label) + "</text>\n";
+    }
+  }
+  out += "</g>\n</svg>\n";
   return out;
 }
 

@@ -20,19 +20,29 @@ struct Strokes {
 // points are written as they are and a scale(1,-1) group shows y pointing up, as in the
 // drawing; without it they are already y-down (getLineStripe with flipY) and are written
 // as they are. A one-point polyline is written with its point twice so that it shows as
-// a dot. `height` sets the stroke width, the margin and the pixel size.
+// a dot. `height` sets the stroke width (a twelfth of it), the margin and the pixel size.
+// The comment is made printable (control characters escaped).
 std::string renderSvg(const Strokes& strokes, double height, bool yUp, const std::string& comment);
 
 struct SpecimenCell {
-  std::string label;  // code in hex, shown under the cell
-  Strokes strokes;    // the glyph drawn from (0, 0), y up
+  int column = 0;     // position in its row
+  std::string label;  // the code in hex, and its Unicode code point where known
+  Strokes strokes;    // the glyph drawn from (0, 0), y up, at the font's own height
   double advance = 0.0;
 };
 
-// Every cell in a grid of `columns` columns: a frame, the baseline drawn as far as the
-// advance, the glyph, and its label. `height` is the height the glyphs were drawn at.
-std::string specimenSvg(const std::string& title, const std::vector<SpecimenCell>& cells,
-                        int columns, double height);
+struct SpecimenRow {
+  std::string label;
+  std::vector<SpecimenCell> cells;  // in column order
+};
+
+// A code chart: one row of `columnLabels.size()` cells per given row, the rows and the
+// columns labelled, so that a cell's position gives its code. Empty cells are empty
+// frames. Each glyph is drawn with its baseline as far as its advance and its label.
+// `height` is the height the glyphs were drawn at; the picture is laid out in those
+// units, and glyph geometry repeated in several cells is written once (<use>).
+std::string specimenSvg(const std::string& title, const std::vector<std::string>& columnLabels,
+                        const std::vector<SpecimenRow>& rows, double height);
 
 }  // namespace qvshx
 

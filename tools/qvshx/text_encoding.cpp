@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <map>
 
 namespace qvshx {
 
@@ -14,39 +16,133 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(static_cast<std::intptr_t
 
 iconv_t toIconv(void* p) { return static_cast<iconv_t>(p); }
 
-std::string describe(std::uint32_t cp) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
-  std::string s = buf;
-  if (cp >= 0x20 && cp != 0x7F) {
-    s += " '" + utf8(cp) + "'";
+enum class Decoded { kOne, kMore, kIncomplete, kInvalid };
+
+// What `n` bytes decode to, from the initial shift state.
+Decoded decodeBytes(iconv_t cd, const unsigned char* bytes, std::size_t n, std::uint32_t& cp) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char in[8];
+  std::memcpy(in, bytes, n);
+  char out[16];
+  char* ip = in;
+  char* op = out;
+  std::size_t il = n;
+  std::size_t ol = sizeof out;
+  if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1)) {
+    return errno == EINVAL  ? Decoded::kIncomplete
+           : errno == E2BIG ? Decoded::kMore
+                            : Decoded::kInvalid;
   }
-  return s;
+  if (op - out != 4) {
+    return op == out ? Decoded::kIncomplete : Decoded::kMore;
+  }
+  cp = static_cast<std::uint32_t>(static_cast<unsigned char>(out[0])) |
+       static_cast<std::uint32_t>(static_cast<unsigned char>(out[1])) << 8 |
+       static_cast<std::uint32_t>(static_cast<unsigned char>(out[2])) << 16 |
+       static_cast<std::uint32_t>(static_cast<unsigned char>(out[3])) << 24;
+  return Decoded::kOne;
+}
+
+// Single-byte: byte 0x41 is a character, and no byte starts a longer one. Double-byte:
+// ASCII 'A' is a character of its own, some pair of bytes 0xA1..0xFE is one character,
+// and none of those pairs starts a longer one (as in UTF-8, whose 0xE3 0xA1 needs a third
+// byte).
+EncodingKind classify(iconv_t cd) {
+  std::uint32_t cp = 0;
+  const unsigned char letter = 0x41;
+  const bool oneByteLetter = decodeBytes(cd, &letter, 1, cp) == Decoded::kOne;
+  const bool asciiLetter = oneByteLetter && cp == 'A';
+  bool lone = oneByteLetter;
+  for (unsigned b = 1; b <= 0xFF && lone; ++b) {
+    const unsigned char byte = static_cast<unsigned char>(b);
+    lone = decodeBytes(cd, &byte, 1, cp) != Decoded::kIncomplete;
+  }
+  if (lone) {
+    return EncodingKind::kSingleByte;
+  }
+  if (!asciiLetter) {
+    return EncodingKind::kOther;
+  }
+  bool anyPair = false;
+  for (unsigned lead = 0xA1; lead <= 0xFE; ++lead) {
+    for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+      const unsigned char pair[2] = {static_cast<unsigned char>(lead),
+                                     static_cast<unsigned char>(trail)};
+      const Decoded d = decodeBytes(cd, pair, 2, cp);
+      if (d == Decoded::kOne) {
+        anyPair = true;
+      } else if (d != Decoded::kInvalid) {
+        return EncodingKind::kOther;
+      }
+    }
+  }
+  return anyPair ? EncodingKind::kDoubleByte : EncodingKind::kOther;
 }
 
 }  // namespace
 
 EncodingKind probeEncoding(const std::string& encoding) {
-  iconv_t from = iconv_open("UTF-32LE", encoding.c_str());
-  if (from == kNoConverter) {
-    return EncodingKind::kUnknown;
+  static std::map<std::string, EncodingKind> known;
+  const auto it = known.find(encoding);
+  if (it != known.end()) {
+    return it->second;
   }
-  EncodingKind kind = EncodingKind::kSingleByte;
-  for (unsigned b = 0xA1; b <= 0xFE && kind == EncodingKind::kSingleByte; ++b) {
-    iconv(from, nullptr, nullptr, nullptr, nullptr);
-    char in[1] = {static_cast<char>(b)};
-    char out[16];
-    char* ip = in;
-    char* op = out;
-    std::size_t il = 1;
-    std::size_t ol = sizeof out;
-    // A lone lead byte of a multibyte encoding is an incomplete character.
-    if (iconv(from, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) && errno == EINVAL) {
-      kind = EncodingKind::kMultiByte;
-    }
+  EncodingKind kind = EncodingKind::kUnknown;
+  iconv_t cd = iconv_open("UTF-32LE", encoding.c_str());
+  if (cd != kNoConverter) {
+    kind = classify(cd);
+    iconv_close(cd);
   }
-  iconv_close(from);
+  known[encoding] = kind;
   return kind;
+}
+
+const char* encodingKindName(EncodingKind kind) {
+  switch (kind) {
+    case EncodingKind::kUnknown:
+      return "unknown";
+    case EncodingKind::kSingleByte:
+      return "single-byte";
+    case EncodingKind::kDoubleByte:
+      return "double-byte";
+    case EncodingKind::kOther:
+      break;
+  }
+  return "neither single-byte nor double-byte";
+}
+
+std::string codePointName(std::uint32_t cp) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+  return buf;
+}
+
+std::string describeCodePoint(std::uint32_t cp) {
+  std::string s = codePointName(cp);
+  if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
+    s += " '" + utf8(cp) + "'";
+  }
+  return s;
+}
+
+CodeDecoder::CodeDecoder(const std::string& encoding) {
+  iconv_t cd = iconv_open("UTF-32LE", encoding.c_str());
+  valid_ = cd != kNoConverter;
+  cd_ = valid_ ? static_cast<void*>(cd) : nullptr;
+}
+
+CodeDecoder::~CodeDecoder() {
+  if (valid_) {
+    iconv_close(toIconv(cd_));
+  }
+}
+
+bool CodeDecoder::decode(const std::string& bytes, std::uint32_t& codePoint) {
+  if (!valid_ || bytes.empty() || bytes.size() > 4) {
+    return false;
+  }
+  return decodeBytes(toIconv(cd_), reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size(), codePoint) == Decoded::kOne;
 }
 
 CodePointEncoder::CodePointEncoder(const std::string& encoding) {
@@ -128,6 +224,42 @@ bool nextUtf8(const std::string& text, std::size_t& pos, std::uint32_t& codePoin
   return true;
 }
 
+std::string printable(const std::string& text) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t at = pos;
+    std::uint32_t cp = 0;
+    if (nextUtf8(text, pos, cp) && cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) &&
+        cp != '\\') {
+      out.append(text, at, pos - at);
+      continue;
+    }
+    const unsigned char b = static_cast<unsigned char>(text[at]);
+    pos = at + 1;
+    switch (b) {
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02X", b);
+        out += buf;
+      }
+    }
+  }
+  return out;
+}
+
 std::string utf8(std::uint32_t cp) {
   std::string s;
   if (cp < 0x80) {
@@ -146,33 +278,6 @@ std::string utf8(std::uint32_t cp) {
     s += static_cast<char>(0x80 | (cp & 0x3F));
   }
   return s;
-}
-
-bool convertFromUtf8(const std::string& text, const std::string& encoding, std::string& out,
-                     std::string& error) {
-  CodePointEncoder encoder(encoding);
-  if (!encoder.valid()) {
-    error = "unknown encoding '" + encoding + "'";
-    return false;
-  }
-  std::string result;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t at = pos;
-    std::uint32_t cp = 0;
-    if (!nextUtf8(text, pos, cp)) {
-      error = "the text is not valid UTF-8 (byte " + std::to_string(at) + ")";
-      return false;
-    }
-    std::string bytes;
-    if (!encoder.encode(cp, bytes)) {
-      error = "character " + describe(cp) + " cannot be encoded in " + encoding;
-      return false;
-    }
-    result += bytes;
-  }
-  out = std::move(result);
-  return true;
 }
 
 }  // namespace qvshx
