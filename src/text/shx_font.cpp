@@ -306,6 +306,9 @@ int QvGeShx::SetHzFont(const char* directory, const char* fileName) {
   for (std::int32_t& cell : font->cells) {
     cell = -1;
   }
+  for (std::atomic<std::int16_t>& width : font->widths) {
+    width.store(kWidthUnknown, std::memory_order_relaxed);
+  }
   font->view.ideographRows = font->rows;
 
   for (std::int32_t k = 1; k < count; ++k) {

@@ -4,6 +4,7 @@
 #define REZARIZEDE_SRC_TEXT_SHX_FONT_DATA_H
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -27,10 +28,23 @@ struct ShxTextFont {
   ShxFontView view;
 };
 
+// Cached advance widths of ideographs: a width w is kept as the 16-bit q = 4 w when that is
+// exact (every width of a font whose moves are whole or quarter units, as imported fonts'
+// are), so that the cache costs 2 bytes a cell. kWidthUnknown marks a character not yet
+// measured, kWidthNotCached one whose width has no exact 16-bit form: it is interpreted at
+// every call, as before.
+constexpr std::int16_t kWidthUnknown = INT16_MIN;
+constexpr std::int16_t kWidthNotCached = INT16_MIN + 1;
+
 // An ideograph font. QvGeShx::hzIndex points at `rows`, the first member.
 struct ShxIdeographFont {
   std::int32_t* rows[kHzSide];            // rows[trail - 0xA1] -> cells + 94 * row
   std::int32_t cells[kHzSide * kHzSide];  // shape offset, -1 when not defined
+  // Filled on first use by whichever thread measures a character first. Every thread
+  // that measures it computes the same value, so relaxed atomic loads and stores are all
+  // the synchronisation needed: no lock, and a reader sees either kWidthUnknown or the
+  // final value.
+  mutable std::atomic<std::int16_t> widths[kHzSide * kHzSide];
   std::atomic<std::int32_t> refs;
   ShxFontView view;
 };
@@ -46,6 +60,31 @@ inline ShxTextFont* textFontOf(std::int32_t* txtIndex) noexcept {
 
 inline ShxIdeographFont* ideographFontOf(std::int32_t** hzIndex) noexcept {
   return reinterpret_cast<ShxIdeographFont*>(hzIndex);
+}
+
+// The advance width of the ideograph in cell `index` (row * 94 + column), whose shape is at
+// `offset`: exactly what measureShape gives, interpreted once and then read from the cache.
+inline float ideographWidth(const ShxIdeographFont& font, std::size_t index,
+                            std::int32_t offset) noexcept {
+  const std::int16_t known = font.widths[index].load(std::memory_order_relaxed);
+  if (known > kWidthNotCached) {
+    return static_cast<float>(known) * 0.25f;
+  }
+  const float width = measureShape(font.view, static_cast<std::size_t>(offset));
+  if (known == kWidthUnknown) {
+    // Quarter units as a whole number of 16 bits, and back to exactly the same float
+    // (a negative zero is not kept: it would come back positive).
+    const float quarters = width * 4.0f;
+    std::int16_t q = kWidthNotCached;
+    if (quarters > static_cast<float>(kWidthNotCached) && quarters <= 32767.0f &&
+        quarters == static_cast<float>(static_cast<int>(quarters)) &&
+        static_cast<float>(static_cast<int>(quarters)) * 0.25f == width &&
+        !(width == 0.0f && std::signbit(width))) {
+      q = static_cast<std::int16_t>(quarters);
+    }
+    font.widths[index].store(q, std::memory_order_relaxed);
+  }
+  return width;
 }
 
 }  // namespace detail

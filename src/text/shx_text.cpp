@@ -75,7 +75,8 @@ enum class Draw {
 struct Character {
   Draw draw;
   std::uint32_t code;
-  std::int32_t cell;  // kIdeograph only
+  std::int32_t cell;  // kIdeograph only: the shape's offset
+  std::size_t slot;   // kIdeograph only: row * 94 + column in the ideograph table
 };
 
 // A code below 256 is a text-font character. lead * 256 + trail with both bytes 0xA1 or
@@ -84,18 +85,19 @@ struct Character {
 // bytes) draws the default shape once.
 Character characterOf(const ShxIdeographFont& hz, std::uint32_t code) noexcept {
   if (code < 256) {
-    return {Draw::kText, code, -1};
+    return {Draw::kText, code, -1, 0};
   }
   const std::uint32_t lead = code >> 8;
   const std::uint32_t trail = code & 0xFF;
   if (lead > 0xFF || lead < kFirstLead || trail < kFirstLead) {
-    return {Draw::kDefault, code, -1};
+    return {Draw::kDefault, code, -1, 0};
   }
   if (lead == 0xFF || trail == 0xFF) {
-    return {Draw::kMissingIdeograph, code, -1};
+    return {Draw::kMissingIdeograph, code, -1, 0};
   }
-  const std::int32_t cell = hz.rows[trail - kFirstLead][lead - kFirstLead];
-  return {cell < 0 ? Draw::kMissingIdeograph : Draw::kIdeograph, code, cell};
+  const std::size_t slot = (trail - kFirstLead) * kHzSide + (lead - kFirstLead);
+  const std::int32_t cell = hz.cells[slot];
+  return {cell < 0 ? Draw::kMissingIdeograph : Draw::kIdeograph, code, cell, slot};
 }
 
 // Sum of the characters' advances, each scaled by its own font: KT for text-font
@@ -124,7 +126,8 @@ float measureCharacters(const QvGeShx& shx, Codes codes, float height, float wid
         add = static_cast<double>(txt.defaultWidth) * (2.0f * kt);
         break;
       case Draw::kIdeograph:
-        add = static_cast<double>(measureShape(hz.view, static_cast<std::size_t>(c.cell))) * kh;
+        // Interpreted once per font, then read from the font's width cache.
+        add = static_cast<double>(ideographWidth(hz, c.slot, c.cell)) * kh;
         break;
     }
     sum = static_cast<float>(sum + add);

@@ -1,6 +1,6 @@
 // No geometry operation allocates, measuring text allocates nothing, stroking allocates
 // only when the caller's output vectors must grow, and a loaded font keeps at most its
-// file size plus 40 KB.
+// file size plus 64 KB, its cache of ideograph widths full.
 //
 // This program links the counting allocator of tests/support, which replaces the global
 // allocation functions; the library's calls to operator new resolve to it, so every
@@ -215,7 +215,7 @@ class FontAllocation : public ::testing::Test {
   std::string hzName_;
 };
 
-TEST_F(FontAllocation, LoadedFontsKeepAtMostTheirFileSizePlus40KB) {
+TEST_F(FontAllocation, LoadedFontsKeepAtMostTheirFileSizePlus64KB) {
   QvGeShx shx;
   long txtBytes = 0;
   long hzBytes = 0;
@@ -227,10 +227,17 @@ TEST_F(FontAllocation, LoadedFontsKeepAtMostTheirFileSizePlus40KB) {
   {
     const testsupport::AllocationCounter count;
     ASSERT_EQ(shx.SetHzFont(dir_.path().c_str(), hzName_.c_str()), 1);
+    // Every ideograph measured, so that every width the font caches is in.
+    for (int lead = 0xA1; lead < 0xFF; ++lead) {
+      for (int trail = 0xA1; trail < 0xFF; ++trail) {
+        const char code[3] = {static_cast<char>(lead), static_cast<char>(trail), 0};
+        EXPECT_GT(shx.GetHzWidth(code, 10.0f, 1.0f), 0.0f);
+      }
+    }
     hzBytes = count.bytes();
   }
-  EXPECT_LE(txtBytes, static_cast<long>(textBytes_.size()) + 40 * 1024);
-  EXPECT_LE(hzBytes, static_cast<long>(hzBytes_.size()) + 40 * 1024);
+  EXPECT_LE(txtBytes, static_cast<long>(textBytes_.size()) + 64 * 1024);
+  EXPECT_LE(hzBytes, static_cast<long>(hzBytes_.size()) + 64 * 1024);
   // The index of the ideograph font alone is 94 x 94 offsets: the bound is not loose.
   EXPECT_GE(hzBytes, static_cast<long>(hzBytes_.size()) + 94 * 94 * 4);
 }

@@ -383,3 +383,51 @@ TEST(ShxText, StrokingTheCodesOfTextIsStrokingTheText) {
     }
   }
 }
+
+// Ideograph widths are interpreted once per font and then read from a cache that holds
+// a width only in an exact 16-bit form (quarter units). Whatever the width, every call
+// gives exactly the interpreted width, scaled as GetHzWidth scales it.
+TEST(ShxText, CachedIdeographWidthsAreTheInterpretedOnes) {
+  const struct {
+    const char* what;
+    Bytes commands;
+    bool cacheable;
+  } cases[] = {
+      {"whole units", {2, 0x80, 1, 0x14, 0}, true},
+      {"quarter units", {3, 4, 0x10, 4, 4, 0x30, 0}, true},
+      {"negative", {2, 8, static_cast<std::uint8_t>(-7), 0, 0}, true},
+      {"zero", {1, 0x14, 0}, true},
+      {"thirds (no exact 16-bit form)", {3, 3, 0x10, 0}, false},
+      {"beyond 8191 units",
+       {4,   9, 9,   127, 0,   127, 0,   127, 0,   127, 0, 127, 0,
+        127, 0, 127, 0,   127, 0,   127, 0,   127, 0,   0, 0,   0},
+       false},
+  };
+  std::vector<testsupport::IdeographShape> shapes;
+  int trail = 0xA1;
+  for (const auto& c : cases) {
+    shapes.push_back({0xB0, trail++, c.what, c.commands});
+  }
+  LoadedFonts fonts(testsupport::textFont(10, {{'?', "q", {2, 0x30, 0}}}),
+                    testsupport::ideographFont(23, shapes));
+  testsupport::ShxProbe& shx = fonts.shx();
+  const float height = 10.0f;
+  const float widthFactor = 0.7f;
+  const float kh = static_cast<float>(static_cast<double>(height) * widthFactor / shx.hzHeight);
+  trail = 0xA1;
+  for (const auto& c : cases) {
+    const float interpreted = shx.GetWidth(shx.hzShape(0xB0, trail));
+    // A width with no exact quarter-unit form must not be one, or the case tests nothing.
+    EXPECT_EQ(interpreted * 4.0f == static_cast<float>(static_cast<long>(interpreted * 4.0f)) &&
+                  std::abs(interpreted) < 8191.0f,
+              c.cacheable)
+        << c.what << ": " << interpreted;
+    const float expected = static_cast<float>(0.0f + static_cast<double>(interpreted) * kh);
+    const char text[3] = {static_cast<char>(0xB0), static_cast<char>(trail), 0};
+    for (int call = 0; call < 3; ++call) {  // measured, then cached (or measured again)
+      EXPECT_TRUE(sameBits(shx.GetHzWidth(text, height, widthFactor), expected))
+          << c.what << ", call " << call;
+    }
+    ++trail;
+  }
+}

@@ -230,3 +230,19 @@ TEST_F(ShxThreads, CopiesHandedToOtherThreadsKeepTheFontsWhenTheOriginalIsGone) 
   }
   EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
+
+TEST_F(ShxThreads, WidthsCachedWhileSeveralThreadsMeasureAFreshFont) {
+  // A font loaded anew has measured no ideograph yet: the threads fill its width cache
+  // while they read it, and every width must still be the interpreted one.
+  QvGeShx fresh;
+  load(fresh);
+  const QvGeShx& shared = fresh;
+  const std::vector<int> mismatches = onThreads([&](int) {
+    int count = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      count += roundMismatches(shared, reference_);
+    }
+    return count;
+  });
+  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+}

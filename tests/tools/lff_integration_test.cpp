@@ -383,6 +383,12 @@ Tally compareFont(const std::string& file, const std::string& encoding, bool ide
     }
     const float advance = ideographs ? shx.GetHzWidth(code.c_str(), height, 1.0f)
                                      : shx.GetTxtWidth(code.c_str(), height, 1.0f);
+    // The first measurement of an ideograph is interpreted; later ones come from the
+    // font's width cache and must give the same bits.
+    if (ideographs && !testsupport::sameBits(shx.GetHzWidth(code.c_str(), height, 1.0f), advance)) {
+      ADD_FAILURE() << file << " " << name << ": cached width differs from " << advance;
+      ++tally.failures;
+    }
     if (std::fabs(advance - expectedAdvance(lines)) > kVertexTolerance) {
       ADD_FAILURE() << file << " " << name << ": advance " << advance << ", expected "
                     << expectedAdvance(lines);
