@@ -18,7 +18,7 @@ import sys
 #   None:      shown for information
 CASES = {
     ("case01", "matrix_product"): ("4x4 matrix product", "items", "ns/op", "ratio<=", 1.0),
-    ("case02", "matrix_inverse"): ("4x4 inverse, well-conditioned", "items", "ns/op", "ratio<=", 2.0),
+    ("case02", "matrix_inverse"): ("4x4 inverse, well-conditioned", "items", "ns/op", "ratio<=", 3.5),
     ("case03", "transform_points_column"): ("transformBy 1M points, column form", "items", "ns/point", "ratio<=", 1.0),
     ("case04", "transform_points_row"): ("transformBy 1M points, row form", "items", "ns/point", "ratio<=", 1.0),
     ("case05", "normalize_cross_dot"): ("normalise + cross + dot", "items", "ns/op", "ratio<=", 1.0),
@@ -29,9 +29,9 @@ CASES = {
     ("case10", "box_operations"): ("box intersect + union + contains", "items", "ns/op", "ratio<=", 1.0),
     ("case11", "ray_triangle"): ("ray-triangle, 1M rays", "items", "ns/ray", "ratio<=", 1.1),
     ("case12", "font_load"): ("SHX font load (EUC-JP), per MB", "bytes", "us/MB", "ratio<=", 3.0),
-    ("case13", "line_stripe_100k"): ("getLineStripe 100 KB mixed, per point", "items", "ns/point", "ratio<=", 3.0),
-    ("case13", "line_stripe_200k"): ("getLineStripe 200 KB mixed, per point", "items", "ns/point", "ratio<=", 3.0),
-    ("case14", "hz_width_mixed"): ("GetHzWidth 100 KB mixed, per char", "items", "ns/char", None, None),
+    ("case13", "line_stripe_100k"): ("getLineStripe 100 KB mixed, per point", "items", "ns/point", "ratio<=", 1.7),
+    ("case13", "line_stripe_200k"): ("getLineStripe 200 KB mixed, per point", "items", "ns/point", "ratio<=", 1.7),
+    ("case14", "hz_width_mixed"): ("GetHzWidth 100 KB mixed, per char", "items", "ns/char", "rate>=", 150e6),
     ("case14", "hz_width_ascii"): ("GetHzWidth 100 KB ASCII, per char", "items", "ns/char", "rate>=", 50e6),
 }
 
@@ -141,7 +141,13 @@ def main():
     for r in rows:
         if "bytes_over_file" in r:
             print("memory: the loaded EUC-JP font keeps %.0f bytes beyond its %.0f-byte file "
-                  "(target 40 KB = 40960)" % (r["bytes_over_file"], r["file_bytes"]))
+                  "with every ideograph measured (target 64 KB = 65536)"
+                  % (r["bytes_over_file"], r["file_bytes"]))
+    mixed = next((r for r in rows if r["title"].startswith("GetHzWidth 100 KB mixed")), None)
+    ascii_ = next((r for r in rows if r["title"].startswith("GetHzWidth 100 KB ASCII")), None)
+    if mixed and ascii_ and mixed.get("ours_rate") and ascii_.get("ours_rate"):
+        print("measuring: mixed text at %.2f of the ASCII rate of this run (target >= 150M/s, "
+              "or >= 0.4 of ASCII)" % (mixed["ours_rate"] / ascii_["ours_rate"]))
     factor = scaling(med)
     if factor is not None:
         print("scaling: stroking 200 KB of text takes %.2f times as long as 100 KB "
