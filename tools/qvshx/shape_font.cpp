@@ -435,7 +435,8 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* s
       const unsigned n = static_cast<unsigned>(c.params[0]);
       r.push_back(n);
       if (n == 0 || seen.count(n) == 0) {
-        error(lineOf(i), "shape " + nameOf(i) + " draws subshape " + valueOf(i, c.first + 1, n) +
+        error(lineOf(i), "shape " + nameOf(i) + " draws subshape " +
+                             valueOf(i, c.first + 1, c.params[0]) +
                              ", which this font does not define");
       }
     }

@@ -47,7 +47,9 @@ long getS32(const std::vector<std::uint8_t>& in, std::size_t at) {
   for (std::size_t i = 0; i < 4; ++i) {
     u |= static_cast<std::uint32_t>(in[at + i]) << (8 * i);
   }
-  return u >= 0x80000000u ? static_cast<long>(u) - 0x100000000L : static_cast<long>(u);
+  // Negative values are formed from their distance below 2^32, so that no step needs a
+  // long wider than 32 bits (WebAssembly's long is 32 bits wide).
+  return u >= 0x80000000u ? -static_cast<long>(0xFFFFFFFFu - u) - 1 : static_cast<long>(u);
 }
 
 std::size_t definitionSize(const Shape& s) { return s.name.size() + 1 + s.bytes.size(); }

@@ -1,0 +1,435 @@
+// ReZarizede SHX for JavaScript: the library's SHX reader and the qvshx compiler, dumper
+// and glyph decoder, compiled to WebAssembly. See web/README.md for the API in short.
+import createShxModule from "../dist/shx_wasm.mjs";
+import { encodingNames, encodingTable } from "./encoding.js";
+
+export { encodingNames };
+
+const TEXT_SLOT = 0;
+const IDEOGRAPH_SLOT = 1;
+const AUTOMATIC_SLOT = -1;
+const SLOTS = { text: TEXT_SLOT, ideograph: IDEOGRAPH_SLOT };
+const KINDS = ["text", "ideograph"];
+
+const LINE_FEED = 10;
+const CARRIAGE_RETURN = 13;
+// A code the text font draws with its default shape: '?' is that shape when the font has
+// one, and the library's index sends it to the default shape when it has not.
+const DEFAULT_SHAPE_CODE = 63;
+const FIRST_IDEOGRAPH_BYTE = 0xa1;
+
+/** A font or an argument the module refused; `message` says why in one line. */
+export class ShxError extends Error {
+  constructor(message) {
+    super(message);
+    this.name = "ShxError";
+  }
+}
+
+let modulePromise = null;
+
+/** The WebAssembly module, instantiated once and shared by every Shx. */
+function loadModule() {
+  modulePromise ??= createShxModule();
+  return modulePromise;
+}
+
+// Shape source and font names are bytes. Source text goes in and comes out one character
+// per byte (U+0000..U+00FF); a character above U+00FF goes in as its UTF-8 bytes.
+function latin1Bytes(text) {
+  let wide = false;
+  for (let i = 0; i < text.length && !wide; ++i) {
+    wide = text.charCodeAt(i) > 0xff;
+  }
+  if (!wide) {
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) {
+      bytes[i] = text.charCodeAt(i);
+    }
+    return bytes;
+  }
+  const parts = [];
+  for (const ch of text) {
+    const cp = ch.codePointAt(0);
+    if (cp <= 0xff) {
+      parts.push(cp);
+    } else {
+      parts.push(...new TextEncoder().encode(ch));
+    }
+  }
+  return Uint8Array.from(parts);
+}
+
+function latin1Text(bytes) {
+  let text = "";
+  const chunk = 0x8000;
+  for (let i = 0; i < bytes.length; i += chunk) {
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
+  }
+  return text;
+}
+
+function toBytes(data) {
+  if (data instanceof Uint8Array) {
+    return data;
+  }
+  if (data instanceof ArrayBuffer) {
+    return new Uint8Array(data);
+  }
+  if (ArrayBuffer.isView(data)) {
+    return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+  }
+  throw new TypeError("font bytes must be an ArrayBuffer or a typed array");
+}
+
+function checkScale(name, value) {
+  if (typeof value !== "number" || !Number.isFinite(value) || !(value > 0)) {
+    throw new RangeError(`${name} must be a positive number, not ${value}`);
+  }
+  return value;
+}
+
+/**
+ * Creates an Shx with no fonts loaded.
+ * @param {{textEncoding?: string, ideographEncoding?: string}} [options]
+ *   encodings that JavaScript text is converted into for each font (defaults ISO-8859-1
+ *   and EUC-JP; see encodingNames).
+ * @returns {Promise<Shx>}
+ */
+export async function createShx(options = {}) {
+  return new Shx(await loadModule(), options);
+}
+
+/**
+ * A text font and an ideograph font, as the library's QvGeShx holds them, with the
+ * encodings that text is converted in. Call dispose() when done; the object owns memory
+ * inside the WebAssembly module.
+ */
+export class Shx {
+  constructor(module, { textEncoding = "ISO-8859-1", ideographEncoding = "EUC-JP" } = {}) {
+    this._m = module;
+    this._session = module._shx_session_new();
+    if (this._session === 0) {
+      throw new ShxError("the module could not start a session");
+    }
+    this.setEncodings({ text: textEncoding, ideograph: ideographEncoding });
+    this._defined = [null, null];
+    this._heights = [0, 0];
+    this._readFontState();
+  }
+
+  /** Frees the fonts and buffers of this object; it cannot be used afterwards. */
+  dispose() {
+    if (this._session !== 0) {
+      this._m._shx_session_delete(this._session);
+      this._session = 0;
+    }
+  }
+
+  /** Sets the encodings text is converted into, {text, ideograph}; either may be left out. */
+  setEncodings({ text, ideograph } = {}) {
+    if (text !== undefined) {
+      this._textTable = encodingTable(text, "text");
+      this.textEncoding = text;
+    }
+    if (ideograph !== undefined) {
+      this._ideographTable = encodingTable(ideograph, "ideograph");
+      this.ideographEncoding = ideograph;
+    }
+  }
+
+  /**
+   * Loads a compiled font (ArrayBuffer or typed array) into the slot its layout names,
+   * replacing the font there.
+   * @returns {{kind: "text"|"ideograph", height: number, glyphs: number}}
+   * @throws {ShxError} when the bytes are not a font qvshx can read or the library refuses them.
+   */
+  loadFont(data) {
+    return this._load(AUTOMATIC_SLOT, data);
+  }
+
+  /** As loadFont, but the file must be a text font. */
+  loadTextFont(data) {
+    return this._load(TEXT_SLOT, data);
+  }
+
+  /** As loadFont, but the file must be an ideograph (big) font. */
+  loadIdeographFont(data) {
+    return this._load(IDEOGRAPH_SLOT, data);
+  }
+
+  /** Removes the font of a kind ("text" or "ideograph"). */
+  unloadFont(kind) {
+    this._m._shx_unload_font(this._live(), this._slot(kind));
+    this._readFontState();
+  }
+
+  /**
+   * The loaded font of a kind: whether there is one, its height value and the codes it
+   * defines (text font: 0..255; ideograph font: lead * 256 + trail).
+   * @returns {{loaded: boolean, height: number, codes: Uint32Array}}
+   */
+  font(kind) {
+    const slot = this._slot(kind);
+    const defined = this._defined[slot];
+    const codes = [];
+    for (let i = 0; i < defined.length; ++i) {
+      if (defined[i]) {
+        codes.push(
+          slot === TEXT_SLOT
+            ? i
+            : ((FIRST_IDEOGRAPH_BYTE + Math.floor(i / 94)) << 8) | (FIRST_IDEOGRAPH_BYTE + (i % 94)),
+        );
+      }
+    }
+    return { loaded: this._heights[slot] > 0, height: this._heights[slot], codes: Uint32Array.from(codes) };
+  }
+
+  /**
+   * Converts text to font codes by the rule of qvshx render (FontCoder in
+   * tools/qvshx/font_codes.h): each character is looked up in the ideograph font (its
+   * code in the ideograph encoding, defined there), then in the text font (its byte in
+   * the text encoding, defined there); "\n" and "\r\n" are the line feed, code 10. A
+   * character neither font defines is drawn as the text font's default shape (code 63)
+   * and reported in `missing`, once per occurrence, with its index in the string.
+   * @returns {{codes: Uint32Array, missing: {index: number, char: string, codePoint: number}[]}}
+   */
+  toCodes(text) {
+    const codes = new Uint32Array(text.length);
+    const missing = [];
+    const textDefined = this._defined[TEXT_SLOT];
+    const ideographDefined = this._defined[IDEOGRAPH_SLOT];
+    let count = 0;
+    let index = 0;
+    for (const ch of text) {
+      const cp = ch.codePointAt(0);
+      const at = index;
+      index += ch.length;
+      if (cp === CARRIAGE_RETURN && text.charCodeAt(index) === LINE_FEED) {
+        continue;
+      }
+      let code = DEFAULT_SHAPE_CODE;
+      const ideograph = this._ideographTable.get(cp);
+      const single = this._textTable.get(cp);
+      if (cp === LINE_FEED) {
+        code = LINE_FEED;
+      } else if (ideograph !== undefined && ideographDefined[ideographCell(ideograph)]) {
+        code = ideograph;
+      } else if (single !== undefined && textDefined[single]) {
+        code = single;
+      } else {
+        missing.push({ index: at, char: ch, codePoint: cp });
+      }
+      codes[count++] = code;
+    }
+    return { codes: codes.slice(0, count), missing };
+  }
+
+  /**
+   * The stroke polylines of text, as the library's getCodeLineStripe gives them: pen from
+   * (0, 0), y up unless flipY, a line feed 5/3 height down.
+   * @param {string} text
+   * @param {{height?: number, widthFactor?: number, flipY?: boolean}} [options]
+   * @returns {{starts: Int32Array, points: Float64Array, missing: object[], codes: Uint32Array}}
+   *   polyline k is points[2 * starts[k] ...] up to the next start, as x, y pairs.
+   */
+  strokeText(text, { height = 1, widthFactor = 1, flipY = false } = {}) {
+    const { codes, missing } = this.toCodes(String(text));
+    const strokes = this.strokeCodes(codes, { height, widthFactor, flipY });
+    return { ...strokes, missing, codes };
+  }
+
+  /** strokeText for codes already converted (see toCodes). */
+  strokeCodes(codes, { height = 1, widthFactor = 1, flipY = false } = {}) {
+    checkScale("height", height);
+    checkScale("widthFactor", widthFactor);
+    const session = this._live();
+    this._withCodes(codes, (ptr, n) =>
+      this._m._shx_stroke(session, ptr, n, height, widthFactor, flipY ? 1 : 0),
+    );
+    const m = this._m;
+    const starts = new Int32Array(m.HEAPU8.buffer, m._shx_ints(session), m._shx_ints_size(session)).slice();
+    const points = new Float64Array(
+      m.HEAPU8.buffer,
+      m._shx_doubles(session),
+      m._shx_doubles_size(session),
+    ).slice();
+    return { starts, points };
+  }
+
+  /**
+   * Advance width (the library's GetCodeWidth, character by character as GetHzWidth) and
+   * the box of the strokes of text.
+   * @returns {{width: number, box: {x0, y0, x1, y1}|null, polylines: number, points: number,
+   *   missing: object[]}}
+   */
+  measure(text, { height = 1, widthFactor = 1, flipY = false } = {}) {
+    const stroked = this.strokeText(text, { height, widthFactor, flipY });
+    const width = this._withCodes(stroked.codes, (ptr, n) =>
+      this._m._shx_width(this._session, ptr, n, height, widthFactor),
+    );
+    const p = stroked.points;
+    let box = null;
+    if (p.length > 0) {
+      box = { x0: p[0], y0: p[1], x1: p[0], y1: p[1] };
+      for (let i = 2; i < p.length; i += 2) {
+        box.x0 = Math.min(box.x0, p[i]);
+        box.x1 = Math.max(box.x1, p[i]);
+        box.y0 = Math.min(box.y0, p[i + 1]);
+        box.y1 = Math.max(box.y1, p[i + 1]);
+      }
+    }
+    return {
+      width,
+      box,
+      polylines: stroked.starts.length,
+      points: p.length / 2,
+      missing: stroked.missing,
+    };
+  }
+
+  /**
+   * Compiles shape source (.shp text) as qvshx compile does.
+   * @returns {{bytes: Uint8Array, kind, warnings} | {errors: {line, message}[], kind, warnings}}
+   *   line is 1-based, 0 for a message that belongs to no line.
+   */
+  compile(source) {
+    const session = this._live();
+    const ok = this._withBytes(latin1Bytes(String(source)), (ptr, n) =>
+      this._m._shx_compile(session, ptr, n),
+    );
+    const report = JSON.parse(this._text());
+    if (!ok) {
+      return { errors: report.errors, kind: report.kind, warnings: report.warnings };
+    }
+    const m = this._m;
+    const bytes = new Uint8Array(m.HEAPU8.buffer, m._shx_bytes(session), m._shx_bytes_size(session)).slice();
+    return { bytes, kind: report.kind, warnings: report.warnings };
+  }
+
+  /**
+   * A compiled font as shape source that compiles back to the same bytes (qvshx dump).
+   * @returns {{source: string, warnings: string[]}}
+   * @throws {ShxError} when the bytes are not a compiled font.
+   */
+  dump(data) {
+    const session = this._live();
+    const ok = this._withBytes(toBytes(data), (ptr, n) => this._m._shx_dump(session, ptr, n));
+    if (!ok) {
+      throw new ShxError(this._message());
+    }
+    const warnings = this._message().split("\n").filter((line) => line !== "");
+    return { source: this._text(), warnings };
+  }
+
+  /**
+   * One glyph of a loaded font, command by command (see web/wasm/glyph_trace.h): its
+   * bytes, the decoded commands with their byte ranges and what the library had drawn
+   * after each, the issues the decoder found, and the glyph's strokes in shape units.
+   * @returns {object|null} null when the font has no such glyph.
+   */
+  traceGlyph(kind, code) {
+    const session = this._live();
+    if (!this._m._shx_trace_glyph(session, this._slot(kind), code >>> 0)) {
+      return null;
+    }
+    const trace = JSON.parse(this._text());
+    trace.starts = Int32Array.from(trace.starts);
+    trace.points = Float64Array.from(trace.points);
+    return trace;
+  }
+
+  /** Bytes of the module's heap in use (malloc'ed and not freed), for leak checks. */
+  heapInUse() {
+    return this._m._shx_heap_in_use();
+  }
+
+  /** Size of the module's memory in bytes. */
+  heapSize() {
+    return this._m.HEAPU8.buffer.byteLength;
+  }
+
+  // ---- internals ----
+
+  _live() {
+    if (this._session === 0) {
+      throw new ShxError("this Shx has been disposed");
+    }
+    return this._session;
+  }
+
+  _slot(kind) {
+    const slot = SLOTS[kind];
+    if (slot === undefined) {
+      throw new RangeError(`kind must be "text" or "ideograph", not ${kind}`);
+    }
+    return slot;
+  }
+
+  _load(slot, data) {
+    const session = this._live();
+    const loaded = this._withBytes(toBytes(data), (ptr, n) =>
+      this._m._shx_load_font(session, slot, ptr, n),
+    );
+    if (loaded < 0) {
+      throw new ShxError(this._message());
+    }
+    this._readFontState();
+    const kind = KINDS[loaded];
+    return { kind, height: this._heights[loaded], glyphs: this.font(kind).codes.length };
+  }
+
+  _readFontState() {
+    const m = this._m;
+    for (const slot of [TEXT_SLOT, IDEOGRAPH_SLOT]) {
+      const size = slot === TEXT_SLOT ? 256 : 94 * 94;
+      this._defined[slot] = new Uint8Array(m.HEAPU8.buffer, m._shx_defined(this._session, slot), size).slice();
+      this._heights[slot] = m._shx_font_height(this._session, slot);
+    }
+  }
+
+  // Copies bytes into the module for the length of one call.
+  _withBytes(bytes, call) {
+    const m = this._m;
+    const ptr = m._malloc(Math.max(bytes.length, 1));
+    try {
+      m.HEAPU8.set(bytes, ptr);
+      return call(ptr, bytes.length);
+    } finally {
+      m._free(ptr);
+    }
+  }
+
+  _withCodes(codes, call) {
+    const m = this._m;
+    const ptr = m._malloc(Math.max(codes.length, 1) * 4);
+    try {
+      new Uint32Array(m.HEAPU8.buffer, ptr, codes.length).set(codes);
+      return call(ptr, codes.length);
+    } finally {
+      m._free(ptr);
+    }
+  }
+
+  _text() {
+    const m = this._m;
+    return latin1Text(new Uint8Array(m.HEAPU8.buffer, m._shx_text(this._session), m._shx_text_size(this._session)));
+  }
+
+  _message() {
+    const m = this._m;
+    return latin1Text(
+      new Uint8Array(m.HEAPU8.buffer, m._shx_message(this._session), m._shx_message_size(this._session)),
+    );
+  }
+}
+
+// Index of an ideograph code in the 94 x 94 table of defined codes; -1 outside it.
+function ideographCell(code) {
+  const lead = code >> 8;
+  const trail = code & 0xff;
+  if (lead < FIRST_IDEOGRAPH_BYTE || lead > 0xfe || trail < FIRST_IDEOGRAPH_BYTE || trail > 0xfe) {
+    return -1;
+  }
+  return (lead - FIRST_IDEOGRAPH_BYTE) * 94 + (trail - FIRST_IDEOGRAPH_BYTE);
+}

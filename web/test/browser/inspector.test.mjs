@@ -1,0 +1,172 @@
+// The inspector page in a real browser: Debian's Chromium, headless, driven by
+// playwright-core against the page served from this folder on the loopback interface.
+// The expected numbers come from the native library and the Node API, not from the page.
+import assert from "node:assert/strict";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+
+import { chromium } from "playwright-core";
+
+import { startServer } from "../../server.mjs";
+import { createShx } from "../../src/shx.js";
+import { demoFontDir, nativeCompile, nativeStrokes, rootDir, scratchDir } from "../support.mjs";
+
+const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
+const screenshot = join(rootDir, "build/web/inspector.png");
+// Generous, against hangs only.
+const timeout = 30000;
+
+let server;
+let context;
+let page;
+let userDataDir;
+const pageErrors = [];
+
+before(async () => {
+  server = await startServer();
+  userDataDir = mkdtempSync(join(tmpdir(), "shx-chromium-"));
+  context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: chromiumPath,
+    headless: true,
+    viewport: { width: 1400, height: 1100 },
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  page = context.pages()[0] ?? (await context.newPage());
+  page.setDefaultTimeout(timeout);
+  page.on("pageerror", (e) => pageErrors.push(e.message));
+  await page.goto(server.url);
+  await page.waitForSelector("body[data-ready=true]");
+});
+
+after(async () => {
+  await context?.close();
+  await server?.close();
+  if (userDataDir) {
+    rmSync(userDataDir, { recursive: true, force: true });
+  }
+});
+
+const romansPath = join(demoFontDir, "romans.shx");
+const kst32bPath = join(demoFontDir, "kst32b.shx");
+
+test("the page starts with the demo fonts and loads one from the file picker", async () => {
+  assert.match(await page.textContent("#fonts-loaded"), /text: romans\.shx, \d+ glyphs · ideograph: kst32b\.shx, \d+ glyphs/);
+  await page.setInputFiles("#file-input", romansPath);
+  await page.waitForFunction(() => /romans\.shx: text font/.test(document.getElementById("message").textContent));
+  const shx = await createShx();
+  try {
+    const glyphs = shx.loadFont(readFileSync(romansPath)).glyphs;
+    assert.equal(await page.textContent("#message"), `romans.shx: text font, ${glyphs} glyphs`);
+  } finally {
+    shx.dispose();
+  }
+});
+
+test("typed mixed Latin and Japanese text draws the native polyline count", async () => {
+  const text = "Shape 12 日本語テキスト\nABC かな";
+  const native = nativeStrokes({
+    textFont: romansPath,
+    ideographFont: kst32bPath,
+    height: 10,
+    widthFactor: 1,
+    flipY: false,
+    text,
+  });
+  assert.ok(native.starts.length > 10);
+  await page.fill("#text-input", "");
+  await page.type("#text-input", text);
+  await page.waitForFunction((n) => document.querySelectorAll("#text-svg polyline").length === n, native.starts.length);
+  assert.equal(await page.locator("#text-svg polyline").count(), native.starts.length);
+  assert.doesNotMatch(await page.textContent("#text-status"), /not in the fonts/);
+});
+
+test("a glyph of the grid opens its commands, and a segment selects the command that drew it", async () => {
+  const shx = await createShx();
+  let trace;
+  try {
+    shx.loadFont(readFileSync(romansPath));
+    trace = shx.traceGlyph("text", 0x41);
+  } finally {
+    shx.dispose();
+  }
+  await page.click("#tab-text");
+  // Row 4 holds 0x40..0x4F; 'A' is its second cell.
+  const row = page.locator('#grid canvas[data-label="40"]');
+  await row.scrollIntoViewIfNeeded();
+  await row.click({ position: { x: 36 + 18, y: 18 } });
+  await page.waitForFunction(() => document.getElementById("glyph-title").textContent.startsWith("0x41 'A'"));
+  const rows = page.locator("#glyph-commands tbody tr");
+  assert.equal(await rows.count(), trace.commands.length);
+  // The glyph opens complete, at its last command.
+  assert.equal(await rows.last().getAttribute("class"), "current");
+  await page.click("#step-first");
+  assert.equal(await rows.nth(0).getAttribute("class"), "current");
+
+  await page.click("#step-next");
+  assert.equal(await rows.nth(1).getAttribute("class"), "current");
+  // The first command that draws: its segments, and only they, are highlighted.
+  const drawing = trace.commands.findIndex((c, k) => k > 0 && c.points > trace.commands[k - 1].points + (c.polylines > trace.commands[k - 1].polylines ? 1 : 0));
+  await page.fill("#step-range", String(drawing));
+  const segments = await page.locator("#glyph-svg .segment.current").count();
+  const drawn = trace.commands[drawing].points - trace.commands[drawing - 1].points;
+  assert.ok(segments >= 1 && segments <= drawn, `${segments} highlighted, ${drawn} points added`);
+  assert.match(await rows.nth(drawing).getAttribute("class"), /current/);
+
+  // Clicking the last segment selects the command that drew it.
+  const last = page.locator("#glyph-svg line.segment").last();
+  const owner = Number(await last.getAttribute("data-command"));
+  await last.click({ force: true });
+  assert.match(await rows.nth(owner).getAttribute("class"), /current/);
+  assert.notEqual(owner, drawing);
+});
+
+test("compile errors are shown with their messages at their lines", async () => {
+  // Two errors, on lines 3 and 4: "xyz" is no number, so shape 65 also has fewer bytes
+  // than its header says.
+  const source = "*0,4,E\n6,2,0,0\n*65,3,a\n2,xyz,0\n";
+  const native = nativeCompile(scratchDir(), "bad", source);
+  const expected = [];
+  for (const line of native.stderr.split("\n")) {
+    const m = line.startsWith(native.path) ? /^:(\d+): (?!warning: )(.*)$/.exec(line.slice(native.path.length)) : null;
+    if (m) {
+      expected.push({ line: Number(m[1]), text: `line ${m[1]}: ${m[2]}` });
+    }
+  }
+  assert.deepEqual(expected.map((e) => e.line), [3, 4], native.stderr);
+  await page.fill("#source-editor", source);
+  await page.waitForFunction((n) => document.querySelectorAll("#source-errors li:not(.warning)").length === n, expected.length);
+  assert.deepEqual(await page.locator("#source-errors li:not(.warning)").allTextContents(), expected.map((e) => e.text));
+  const marked = await page.locator("#source-gutter span.error").evaluateAll((spans) => spans.map((s) => Number(s.dataset.line)));
+  assert.deepEqual(marked, [3, 4]);
+  assert.equal(await page.isDisabled("#source-use"), true);
+  assert.match(await page.textContent("#source-status"), /^2 errors/);
+});
+
+test("a truncated font file is refused with the reader's reason, and the page goes on working", async () => {
+  const romans = readFileSync(romansPath);
+  await page.setInputFiles("#file-input", {
+    name: "truncated.shx",
+    mimeType: "application/octet-stream",
+    buffer: romans.subarray(0, romans.length - 7),
+  });
+  await page.waitForFunction(() => document.getElementById("message").classList.contains("error"));
+  assert.match(
+    await page.textContent("#message"),
+    /^truncated\.shx not loaded: the definition of entry \d+ does not fit the file$/,
+  );
+  await page.fill("#text-input", "ABC");
+  await page.waitForFunction(() => document.querySelectorAll("#text-svg polyline").length > 0);
+  mkdirSync(join(rootDir, "build/web"), { recursive: true });
+  await page.screenshot({ path: screenshot, fullPage: true });
+  assert.deepEqual(pageErrors, []);
+});
