@@ -2,12 +2,14 @@
 // the results of their plain evaluation orders: each is checked against a reference
 // written as literal loops in that order, on random matrices that include ties, zeros of
 // both signs, infinities, NaNs, subnormals and huge values. The library computes these on
-// pairs of lanes and chooses pivots without branches; nothing may change a result.
+// pairs of lanes, and finds pivots with conditional moves and a division started before the
+// pivot's position is known; nothing may change a result.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -27,6 +29,8 @@ using testsupport::kBothForms;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+using testsupport::InverseTrace;
+using testsupport::PivotCase;
 using testsupport::referenceInverse;
 using testsupport::referenceProduct;
 using testsupport::referenceTransform;
@@ -109,6 +113,54 @@ class ElementSource {
 
 constexpr int kTrials = 20000;
 
+// How often the searching steps (1 to 3) of a set of random inversions met each case, as
+// the reference elimination reports them. The library finds a pivot one way when a step's
+// candidates are all numbers with a positive largest magnitude and another way otherwise,
+// and handles ties, infinite and subnormal pivots and row exchanges in its own bookkeeping:
+// each test names the cases its set is there to reach, and fails if it no longer does.
+class PivotCaseTally {
+ public:
+  void add(const InverseTrace& trace) {
+    for (unsigned int step = 0; step < 3; ++step) {
+      for (unsigned int c = 0; c < testsupport::kPivotCaseCount; ++c) {
+        count_[step][c] += trace.met[step][c] ? 1 : 0;
+      }
+    }
+  }
+
+  int count(unsigned int step, PivotCase c) const { return count_[step - 1][c]; }
+
+ private:
+  int count_[3][testsupport::kPivotCaseCount] = {};
+};
+
+const char* const kPivotCaseNames[testsupport::kPivotCaseCount] = {
+    "tie",         "NaN candidate",  "no candidate a number",
+    "zero pivot",  "infinite pivot", "subnormal pivot",
+    "row exchange"};
+
+// A case counts as exercised when at least this many inversions of the set met it.
+constexpr int kEnoughCases = 10;
+
+// Every one of `cases` was met often enough on every one of `steps` (1 to 3).
+void expectReached(const PivotCaseTally& tally, std::initializer_list<unsigned int> steps,
+                   std::initializer_list<PivotCase> cases) {
+  for (const unsigned int step : steps) {
+    for (const PivotCase c : cases) {
+      EXPECT_GE(tally.count(step, c), kEnoughCases)
+          << "step " << step << ": " << kPivotCaseNames[c];
+    }
+  }
+}
+
+using testsupport::kPivotExchange;
+using testsupport::kPivotInfinite;
+using testsupport::kPivotNanCandidate;
+using testsupport::kPivotNoNumber;
+using testsupport::kPivotSubnormal;
+using testsupport::kPivotTie;
+using testsupport::kPivotZero;
+
 TEST(MatrixEvaluationOrder, ProductMatchesPlainLoops) {
   ElementSource src(11);
   for (int trial = 0; trial < kTrials; ++trial) {
@@ -126,12 +178,17 @@ TEST(MatrixEvaluationOrder, ProductMatchesPlainLoops) {
 
 TEST(MatrixEvaluationOrder, InverseMatchesStepByStepElimination) {
   ElementSource src(12);
+  PivotCaseTally tally;
   for (int trial = 0; trial < 4 * kTrials; ++trial) {
     const QvGeMatrix m = src.matrix();
     double want[16];
-    referenceInverse(m, want);
+    InverseTrace trace;
+    referenceInverse(m, want, &trace);
+    tally.add(trace);
     ASSERT_TRUE(sameMatrix(m.inverse(), want)) << "trial " << trial << "\n" << show(m, 16);
   }
+  expectReached(tally, {1, 2, 3}, {kPivotTie, kPivotNanCandidate, kPivotInfinite, kPivotExchange});
+  expectReached(tally, {2, 3}, {kPivotZero, kPivotNoNumber, kPivotSubnormal});
 }
 
 // Sparse matrices make many pivot searches end in ties, in zero pivots and in row
@@ -139,6 +196,7 @@ TEST(MatrixEvaluationOrder, InverseMatchesStepByStepElimination) {
 TEST(MatrixEvaluationOrder, InverseMatchesEliminationOnTiesAndZeros) {
   std::mt19937 rng(13);
   const double values[] = {0.0, -0.0, 1.0, -1.0, 2.0, kNaN};
+  PivotCaseTally tally;
   for (int trial = 0; trial < 4 * kTrials; ++trial) {
     QvGeMatrix m;
     const int kinds = trial % 2 == 0 ? 5 : 6;  // every other matrix may hold NaNs
@@ -146,9 +204,42 @@ TEST(MatrixEvaluationOrder, InverseMatchesEliminationOnTiesAndZeros) {
       static_cast<double*>(m)[k] = values[std::uniform_int_distribution<int>(0, kinds - 1)(rng)];
     }
     double want[16];
-    referenceInverse(m, want);
+    InverseTrace trace;
+    referenceInverse(m, want, &trace);
+    tally.add(trace);
     ASSERT_TRUE(sameMatrix(m.inverse(), want)) << "trial " << trial << "\n" << show(m, 16);
   }
+  expectReached(tally, {1, 2, 3}, {kPivotTie, kPivotNanCandidate, kPivotExchange});
+  expectReached(tally, {2, 3}, {kPivotZero, kPivotNoNumber});
+}
+
+// Matrices drawn from a few values at the edges: subnormals only (the first pivot's
+// reciprocal overflows), NaNs and zeros only (a first step with nothing but zeros, or
+// nothing but NaNs, to choose from), infinities with small integers, and mostly NaN.
+TEST(MatrixEvaluationOrder, InverseMatchesEliminationOnEdgeValues) {
+  std::mt19937 rng(15);
+  const double sets[][6] = {
+      {1e-310, -1e-310, 2e-310, -2e-310, 0.0, -0.0},
+      {kNaN, 0.0, -0.0, kNaN, 0.0, -0.0},
+      {kNaN, kInf, -kInf, 1.0, -1.0, 0.0},
+      {kNaN, kNaN, kNaN, kNaN, kNaN, -4.0},
+  };
+  PivotCaseTally tally;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const double* values = sets[trial % 4];
+    QvGeMatrix m;
+    for (unsigned int k = 0; k < 16; ++k) {
+      static_cast<double*>(m)[k] = values[std::uniform_int_distribution<int>(0, 5)(rng)];
+    }
+    double want[16];
+    InverseTrace trace;
+    referenceInverse(m, want, &trace);
+    tally.add(trace);
+    ASSERT_TRUE(sameMatrix(m.inverse(), want)) << "trial " << trial << "\n" << show(m, 16);
+  }
+  expectReached(tally, {1},
+                {kPivotTie, kPivotNoNumber, kPivotZero, kPivotInfinite, kPivotSubnormal});
+  expectReached(tally, {2}, {kPivotNoNumber, kPivotZero, kPivotInfinite});
 }
 
 TEST(MatrixEvaluationOrder, PointAndVectorTransformsMatchPlainSums) {

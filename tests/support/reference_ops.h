@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "rezarizede/box.h"
 #include "rezarizede/matrix.h"
@@ -108,8 +109,27 @@ inline void referencePointTimesMatrix(const QvGeMatrix& m, double x, double y, d
   referenceTransform(m, false, terms, 4, 4, out);
 }
 
+// The cases a step's pivot search can meet. The library takes a path of its own for some of
+// them, so referenceInverse can report, per step, which ones it met: a test then knows
+// which of them its inputs exercise.
+enum PivotCase : unsigned int {
+  kPivotTie,           // more than one candidate has the largest magnitude
+  kPivotNanCandidate,  // a candidate is NaN
+  kPivotNoNumber,      // every candidate is NaN: the first unused diagonal element is taken
+  kPivotZero,          // the largest magnitude is zero: the tiny pivot is used
+  kPivotInfinite,      // the largest magnitude is infinite
+  kPivotSubnormal,     // the largest magnitude is subnormal (its reciprocal overflows)
+  kPivotExchange,      // the pivot row is not the pivot column: rows are exchanged
+  kPivotCaseCount
+};
+
+struct InverseTrace {
+  bool met[4][kPivotCaseCount] = {};
+};
+
 // Gauss-Jordan elimination with full pivoting, step by step as the matrix documents it.
-inline void referenceInverse(const QvGeMatrix& m, double out[16]) {
+// With a trace, also records the cases each step's search met.
+inline void referenceInverse(const QvGeMatrix& m, double out[16], InverseTrace* trace = nullptr) {
   double a[4][4];
   for (unsigned int i = 0; i < 4; ++i) {
     for (unsigned int j = 0; j < 4; ++j) {
@@ -144,6 +164,24 @@ inline void referenceInverse(const QvGeMatrix& m, double out[16]) {
         ++row;
       }
       col = row;
+    }
+    if (trace != nullptr) {
+      bool* met = trace->met[step];
+      unsigned int atLargest = 0;
+      for (unsigned int j = 0; j < 4; ++j) {
+        for (unsigned int k = 0; k < 4; ++k) {
+          if (!used[j] && !used[k]) {
+            met[kPivotNanCandidate] = met[kPivotNanCandidate] || std::isnan(a[j][k]);
+            atLargest += found && std::fabs(a[j][k]) == big ? 1u : 0u;
+          }
+        }
+      }
+      met[kPivotTie] = atLargest > 1;
+      met[kPivotNoNumber] = !found;
+      met[kPivotZero] = found && big == 0.0;
+      met[kPivotInfinite] = std::isinf(big);
+      met[kPivotSubnormal] = big > 0.0 && big < std::numeric_limits<double>::min();
+      met[kPivotExchange] = row != col;
     }
     used[col] = true;
     if (row != col) {
