@@ -8,9 +8,9 @@
 // lead byte, int16 length, int32 absolute file offset), then shape 0 and the characters.
 // The loaders read neither the signature nor the *BIGFONT values; they are kept so that
 // a dump gives back the source line.
-#include <cstring>
+#include "shx_layout.h"
 
-#include "shape_font.h"
+#include <cstring>
 
 namespace qvshx {
 
