@@ -1,11 +1,5 @@
 // Reading LFF stroke fonts (the text format of LibreCAD's font files).
-//
-// LFF as the files show it: '#' lines are comments, "# Key: value" among them the header
-// (Name, LetterSpacing, WordSpacing); "[XXXX] c" (or "[#XXXX]") starts the glyph of code
-// point XXXX; every following line is one polyline "x,y;x,y;..." in units where capitals
-// are 9 high, a point "x,y,A<b>" being reached from the previous one by an arc of bulge b
-// (tan of a quarter of the included angle, positive counter-clockwise); a line "C<XXXX>"
-// draws the polylines of glyph XXXX as well.
+// The format as qvshx reads it is described in docs/file-layouts.md.
 #ifndef QVSHX_LFF_PARSE_H
 #define QVSHX_LFF_PARSE_H
 
