@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "shape_font.h"
 #include "shp_source.h"
+#include "shx_layout.h"
 
 namespace {
 

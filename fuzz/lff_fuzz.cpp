@@ -11,6 +11,7 @@
 #include "lff_import.h"
 #include "shape_font.h"
 #include "shp_source.h"
+#include "shx_layout.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "shape_font.h"
 #include "shp_source.h"
+#include "shx_layout.h"
 
 namespace {
 

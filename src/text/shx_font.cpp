@@ -190,10 +190,7 @@ QvGeShx& QvGeShx::operator=(const QvGeShx& other) noexcept {
   return *this;
 }
 
-// Text font file: N (int16) at 28; N index entries of 4 bytes from 30 (uint16 code,
-// int16 length); then the definitions in index order, entry 0 being the info shape,
-// whose fourth byte from the end is the height. The shape block starts after the info
-// shape; a character's offset is the sum of the lengths of the entries before it.
+// Text font file, laid out as docs/file-layouts.md describes.
 int QvGeShx::SetTxtFont(const char* directory, const char* fileName) {
   using namespace rezarizede::detail;
   if (txtIndex != nullptr || fileName == nullptr) {
@@ -265,11 +262,7 @@ int QvGeShx::SetTxtFont(const char* directory, const char* fileName) {
   return 1;
 }
 
-// Ideograph font file: N (int16) at 27; N index entries of 8 bytes from 35 (trail byte,
-// lead byte, int16 length, int32 file offset). Entry 0 is the info shape (its length and
-// offset locate the height byte, 4 bytes before its end); the shape block starts right
-// after the index and the info shape, and each character's offset is its file offset
-// minus the block start.
+// Ideograph font file, laid out as docs/file-layouts.md describes.
 int QvGeShx::SetHzFont(const char* directory, const char* fileName) {
   using namespace rezarizede::detail;
   if (hzIndex != nullptr || fileName == nullptr) {

@@ -1,16 +1,13 @@
 // Tiny SHX font builder for tests and fuzz seeds: lays out text-font and ideograph-font
 // files from readable shape lists, and writes them into a temporary directory.
 //
-// A shape is its number, its name and its specification bytes, closing 0 included,
+// A shape is its number, its name and its shape bytes, closing 0 included,
 // written as in a shape source file (vectors as 0xLD, special codes as small numbers):
 //
 //   {'A', "uca", {1, 0x30, 0x23, 0x49, 2, 0x60, 0}}
 //
-// Text font layout: N (int16) at 28, N entries (uint16 number, int16 length) from 30, the
-// definitions (name, NUL, bytes) in index order; entry 0 is the info shape
-// "name NUL above below modes 0". Ideograph font layout: N (int16) at 27, N entries
-// (trail, lead, int16 length, int32 file offset) from 35, the info shape, then the
-// characters. Multi-byte integers are little-endian.
+// The files are laid out as docs/file-layouts.md describes; the header bytes the loaders
+// do not read hold a tag naming the fixture, then zeros.
 #ifndef REZARIZEDE_TESTS_SUPPORT_SHX_FIXTURE_H
 #define REZARIZEDE_TESTS_SUPPORT_SHX_FIXTURE_H
 
@@ -47,7 +44,7 @@ struct TextShape {
   Bytes commands;
 };
 
-// The definition bytes of a shape: name, NUL, specification bytes.
+// The definition bytes of a shape: name, NUL, shape bytes.
 inline Bytes definition(const std::string& name, const Bytes& commands) {
   Bytes d(name.begin(), name.end());
   d.push_back(0);

@@ -24,6 +24,7 @@
 #include "rezarizede/shx.h"
 #include "shape_font.h"
 #include "shp_source.h"
+#include "shx_layout.h"
 #include "support/shx_reference.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "shape_font.h"
 #include "shp_source.h"
+#include "shx_layout.h"
 
 using qvshx::compileFont;
 using qvshx::Diagnostic;

@@ -1,7 +1,9 @@
 #include "commands.h"
 
+#include "cli_util.h"
 #include "file_io.h"
 #include "shp_source.h"
+#include "shx_layout.h"
 
 namespace qvshx {
 
@@ -25,19 +27,6 @@ std::size_t errorCount(const std::vector<Diagnostic>& diagnostics) {
     n += d.warning ? 0 : 1;
   }
   return n;
-}
-
-std::string baseName(const std::string& path) {
-  if (isStandardStream(path)) {
-    return "standard input";
-  }
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-int fail(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "qvshx: %s\n", message.c_str());
-  return 1;
 }
 
 }  // namespace

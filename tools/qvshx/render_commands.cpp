@@ -6,29 +6,19 @@
 #include <cstdio>
 #include <vector>
 
+#include "cli_util.h"
 #include "file_io.h"
 #include "font_codes.h"
 #include "rezarizede/shx.h"
 #include "shape_font.h"
+#include "shx_layout.h"
 #include "svg.h"
 #include "text_encoding.h"
+#include "text_util.h"
 
 namespace qvshx {
 
 namespace {
-
-int fail(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "qvshx: %s\n", message.c_str());
-  return 1;
-}
-
-std::string baseName(const std::string& path) {
-  if (isStandardStream(path)) {
-    return "standard input";
-  }
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 const char* kindName(FontKind kind) {
   return kind == FontKind::kText ? "a text font" : "an ideograph font";
@@ -187,12 +177,6 @@ bool prepare(const TextOptions& o, std::FILE* in, std::FILE* err, QvGeShx& shx, 
   return true;
 }
 
-std::string num(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
-  return buf;
-}
-
 }  // namespace
 
 int runRender(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -207,7 +191,7 @@ int runRender(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* er
                         static_cast<float>(o.widthFactor), s.starts, s.points, o.flipY);
   const std::string comment = "qvshx render: " + baseName(o.textFont) +
                               (o.bigFont.empty() ? "" : " + " + baseName(o.bigFont)) + ", height " +
-                              num(o.height) + ", width factor " + num(o.widthFactor) +
+                              floatText(o.height) + ", width factor " + floatText(o.widthFactor) +
                               (o.flipY ? ", flipped y" : "") + "; " +
                               std::to_string(s.starts.size()) + " polylines";
   if (!writeOutput(o.output, renderSvg(s, o.height, !o.flipY, comment), error)) {
@@ -229,7 +213,7 @@ int runMeasure(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* e
   const float h = static_cast<float>(o.height);
   const float w = static_cast<float>(o.widthFactor);
   std::fprintf(out, "width: %s\n",
-               num(shx.GetCodeWidth(coded.codes.data(), coded.codes.size(), h, w)).c_str());
+               floatText(shx.GetCodeWidth(coded.codes.data(), coded.codes.size(), h, w)).c_str());
   Strokes s;
   shx.getCodeLineStripe(coded.codes.data(), coded.codes.size(), h, w, s.starts, s.points, o.flipY);
   if (s.points.empty()) {
@@ -247,8 +231,8 @@ int runMeasure(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* e
     y1 = std::max(y1, p.y);
   }
   std::fprintf(out, "strokes: %zu polylines, %zu points, box (%s, %s) to (%s, %s)\n",
-               s.starts.size(), s.points.size(), num(x0).c_str(), num(y0).c_str(), num(x1).c_str(),
-               num(y1).c_str());
+               s.starts.size(), s.points.size(), floatText(x0).c_str(), floatText(y0).c_str(),
+               floatText(x1).c_str(), floatText(y1).c_str());
   return 0;
 }
 

@@ -92,12 +92,6 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* s
 // "041" for 0x41, "0B0A1" for 0xB0A1, "0" for 0: shape numbers as qvshx writes them.
 std::string shapeNumberToken(unsigned number);
 
-// The compiled file in the layout the library's loaders read.
-std::vector<std::uint8_t> compileFont(const ShapeFont& font);
-
-// Reads a compiled font in either layout. On failure returns false with a one-line reason.
-bool readCompiledFont(const std::vector<std::uint8_t>& file, ShapeFont& font, std::string& error);
-
 }  // namespace qvshx
 
 #endif  // QVSHX_SHAPE_FONT_H

@@ -12,20 +12,6 @@ namespace qvshx {
 
 namespace {
 
-std::vector<std::string> splitCommas(const std::string& s) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = s.find(',', start);
-    parts.push_back(
-        trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-    if (comma == std::string::npos) {
-      return parts;
-    }
-    start = comma + 1;
-  }
-}
-
 struct Token {
   long value = 0;
   int line = 0;
@@ -44,15 +30,8 @@ struct PendingShape {
 class SourceParser {
  public:
   ParsedSource run(const std::string& text) {
-    std::size_t start = 0;
     int lineNo = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) {
-        end = text.size();
-      }
-      std::string line = text.substr(start, end - start);
-      start = end + 1;
+    for (std::string& line : splitLines(text)) {
       ++lineNo;
       if (!line.empty() && line.back() == '\r') {
         line.pop_back();
@@ -109,7 +88,7 @@ class SourceParser {
     // Parentheses only group bytes for the reader.
     std::replace(list.begin(), list.end(), '(', ' ');
     std::replace(list.begin(), list.end(), ')', ' ');
-    const std::vector<std::string> parts = splitCommas(list);
+    const std::vector<std::string> parts = splitTrimmed(list, ',');
     for (std::size_t i = 0; i < parts.size(); ++i) {
       const std::string& p = parts[i];
       if (p.empty()) {
@@ -136,7 +115,7 @@ class SourceParser {
       error(lineNo, "*BIGFONT is followed by a blank, then nchars,nranges,first,last,...");
       return;
     }
-    const std::vector<std::string> parts = splitCommas(trim(rest));
+    const std::vector<std::string> parts = splitTrimmed(trim(rest), ',');
     std::vector<long> v;
     for (const std::string& p : parts) {
       long n = 0;

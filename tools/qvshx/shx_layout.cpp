@@ -1,16 +1,9 @@
-// The compiled layouts: what `qvshx compile` writes and `qvshx dump` reads back.
-//
-// Text font (SetTxtFont): 0..27 free (our signature), 28 int16 N, 30 N entries of
-// (uint16 shape number, int16 length), then the definitions in index order, each the
-// name, a NUL and the shape bytes.
-// Big font (SetHzFont): 0..26 free (our signature and escape ranges 2..5), 27 int16 N,
-// 29 uint16 nchars, 31 uint16 nranges, 33 first escape range, 35 N entries of (trail byte,
-// lead byte, int16 length, int32 absolute file offset), then shape 0 and the characters.
-// The loaders read neither the signature nor the *BIGFONT values; they are kept so that
-// a dump gives back the source line.
-#include <cstring>
+// The compiled layouts (docs/file-layouts.md): what `qvshx compile` writes and `qvshx dump`
+// reads back. The signatures and the *BIGFONT values in the header bytes the loaders do not
+// read are ours; they are kept so that a dump gives back the source line.
+#include "shx_layout.h"
 
-#include "shape_font.h"
+#include <cstring>
 
 namespace qvshx {
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "text_encoding.h"
+#include "text_util.h"
 
 namespace qvshx {
 
@@ -36,24 +37,8 @@ Box boxOf(const Strokes& s) {
   return b;
 }
 
-// Shortest text that reads back as the same float: the points come from float
-// positions, so nine significant digits carry them exactly.
-std::string num(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
-  return buf;
-}
-
-// Six significant digits: a stroke width or a size relative to a height, which may be
-// that of a drawing in metres as well as in millimetres.
-std::string num6(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", v);
-  return buf;
-}
-
 // Two decimals are plenty for a picture in pixels.
-std::string num2(double v) {
+std::string pixelText(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
   std::string s = buf;
@@ -126,13 +111,13 @@ std::string renderSvg(const Strokes& strokes, double height, bool yUp, const std
   const double vh = b.y1 - b.y0 + 2.0 * margin;
   const double pixels = 48.0 / height;  // text height of about 48 pixels
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num2(vw * pixels) + "\" height=\"" +
-         num2(vh * pixels) + "\" viewBox=\"" + num(vx) + " " + num(vy) + " " + num(vw) + " " +
-         num(vh) + "\">\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + pixelText(vw * pixels) +
+         "\" height=\"" + pixelText(vh * pixels) + "\" viewBox=\"" + floatText(vx) + " " +
+         floatText(vy) + " " + floatText(vw) + " " + floatText(vh) + "\">\n";
   out += "<!-- " + escapeComment(printable(comment)) + " -->\n";
-  out += "<rect x=\"" + num(vx) + "\" y=\"" + num(vy) + "\" width=\"" + num(vw) + "\" height=\"" +
-         num(vh) + "\" fill=\"white\"/>\n";
-  out += "<g fill=\"none\" stroke=\"black\" stroke-width=\"" + num6(height / 12.0) +
+  out += "<rect x=\"" + floatText(vx) + "\" y=\"" + floatText(vy) + "\" width=\"" + floatText(vw) +
+         "\" height=\"" + floatText(vh) + "\" fill=\"white\"/>\n";
+  out += "<g fill=\"none\" stroke=\"black\" stroke-width=\"" + shortNumberText(height / 12.0) +
          "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"" +
          (yUp ? std::string(" transform=\"scale(1,-1)\"") : std::string()) + ">\n";
   for (std::size_t k = 0; k < strokes.starts.size(); ++k) {
@@ -142,7 +127,8 @@ std::string renderSvg(const Strokes& strokes, double height, bool yUp, const std
     }
     std::string pts;
     for (std::size_t i = first; i < last; ++i) {
-      pts += (i > first ? " " : "") + num(strokes.points[i].x) + "," + num(strokes.points[i].y);
+      pts += (i > first ? " " : "") + floatText(strokes.points[i].x) + "," +
+             floatText(strokes.points[i].y);
     }
     if (last - first == 1) {
       pts += " " + pts;
@@ -362,14 +348,14 @@ std::string specimenSvg(const std::string& title, const std::vector<std::string>
   out +=
       "<svg xmlns=\"http://www.w3.org/2000/svg\" "
       "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
-      num2(width * 48.0 / height) + "\" height=\"" + num2(total * 48.0 / height) +
+      pixelText(width * 48.0 / height) + "\" height=\"" + pixelText(total * 48.0 / height) +
       "\" viewBox=\"0 0 " + t(width) + " " + t(total) + "\">\n";
   out += "<style>text{font-family:monospace;fill:#555;font-size:" + t(labelSize) +
          "px}.t{font-family:sans-serif;fill:#000;font-size:" + t(0.4 * height) +
          "px}.h{font-size:" + t(headSize) +
          "px;fill:#000}.c{text-anchor:middle}"
          ".g{fill:none;stroke:#000;stroke-width:" +
-         num6(height / 16.0) + ";stroke-linecap:round;stroke-linejoin:round}</style>\n";
+         shortNumberText(height / 16.0) + ";stroke-linecap:round;stroke-linejoin:round}</style>\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   out += "<text class=\"t\" x=\"" + t(pad) + "\" y=\"" + t(0.6 * height) + "\">" +
          escapeXml(printable(title)) + "</text>\n";
@@ -383,7 +369,7 @@ std::string specimenSvg(const std::string& title, const std::vector<std::string>
     grid += "M" + t(gx + static_cast<double>(c) * cellW) + " " + t(gy) + "v" + t(gridH);
   }
   out += "<path d=\"" + grid + "\" fill=\"none\" stroke=\"#ccc\" stroke-width=\"" +
-         num6(0.01 * height) + "\"/>\n";
+         shortNumberText(0.01 * height) + "\"/>\n";
 
   // Column and row labels.
   out += "<g class=\"c\">\n";
@@ -414,7 +400,7 @@ std::string specimenSvg(const std::string& title, const std::vector<std::string>
     }
   }
   out += "<path d=\"" + baselines + "\" fill=\"none\" stroke=\"#8bd\" stroke-width=\"" +
-         num6(0.015 * height) + "\"/>\n";
+         shortNumberText(0.015 * height) + "\"/>\n";
 
   std::map<std::string, std::string> shared;
   std::string defs;
