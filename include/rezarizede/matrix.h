@@ -158,9 +158,10 @@ class REZARIZEDE_API QvGeMatrix {
   static QvGeMatrix scaling(const QvGeVector& dir, const double& factor) noexcept;
   ///@}
   ///@{
-  /// Reflection in the plane through the origin with normal n: I - 2 n n^T, n as given.
-  QvGeMatrix& setToMirroring(const QvGeVector& n) noexcept;
-  static QvGeMatrix mirroring(const QvGeVector& n) noexcept;
+  /// Reflection in the plane through the origin with normal n = unitNormal: I - 2 n n^T,
+  /// n used as given (a reflection only when it is a unit vector).
+  QvGeMatrix& setToMirroring(const QvGeVector& unitNormal) noexcept;
+  static QvGeMatrix mirroring(const QvGeVector& unitNormal) noexcept;
   ///@}
   ///@{
   /// Reflection in the plane: n = U x V made unit, the plane anchored at a point on a

@@ -115,8 +115,9 @@ class REZARIZEDE_API QvGeVector {
   /// kYAxis, kZAxis (matched within gTol.equalVector()) use fixed matrices; any other axis
   /// goes through the quaternion (a zero axis leaves the vector unchanged).
   QvGeVector& rotateBy(double angle, const QvGeVector& axis) noexcept;
-  /// this - 2 (n . this) n, with n used as given (a reflection only for unit n).
-  QvGeVector& mirror(const QvGeVector& n) noexcept;
+  /// this - 2 (n . this) n with n = unitNormal, used as given (a reflection only when it
+  /// is a unit vector).
+  QvGeVector& mirror(const QvGeVector& unitNormal) noexcept;
   /// Rotation by acos(a.b / |a| / |b|) about a x b that turns this (a) into the direction
   /// of target (b), in the current form. Parallel (|a x b| < 1e-10) gives the identity,
   /// antiparallel or a zero vector diag(-1, -1, -1, 1). The second argument is not read.

@@ -136,7 +136,8 @@ QvGeMatrix& QvGeMatrix::setToScaling(const QvGeVector& dir, const double& factor
   return *this = scaling(dir, factor);
 }
 
-QvGeMatrix QvGeMatrix::mirroring(const QvGeVector& n) noexcept {
+QvGeMatrix QvGeMatrix::mirroring(const QvGeVector& unitNormal) noexcept {
+  const QvGeVector& n = unitNormal;
   // I - 2 n n^T with n as given (a reflection only for a unit n). (-2 n_i) n_j and
   // (-2 n_j) n_i round alike, so the block is exactly symmetric and serves both forms.
   QvGeMatrix m;
@@ -148,8 +149,8 @@ QvGeMatrix QvGeMatrix::mirroring(const QvGeVector& n) noexcept {
   return m;
 }
 
-QvGeMatrix& QvGeMatrix::setToMirroring(const QvGeVector& n) noexcept {
-  return *this = mirroring(n);
+QvGeMatrix& QvGeMatrix::setToMirroring(const QvGeVector& unitNormal) noexcept {
+  return *this = mirroring(unitNormal);
 }
 
 QvGeMatrix QvGeMatrix::mirroring(const QvGePlane& plane) noexcept {

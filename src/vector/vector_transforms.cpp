@@ -53,8 +53,8 @@ QvGeVector& QvGeVector::rotateBy(double angle, const QvGeVector& axis) noexcept 
   return setToProduct(inCurrentForm(m), *this);
 }
 
-QvGeVector& QvGeVector::mirror(const QvGeVector& n) noexcept {
-  return setToProduct(QvGeMatrix::mirroring(n), *this);
+QvGeVector& QvGeVector::mirror(const QvGeVector& unitNormal) noexcept {
+  return setToProduct(QvGeMatrix::mirroring(unitNormal), *this);
 }
 
 QvGeMatrix QvGeVector::rotateTo(const QvGeVector& target,
