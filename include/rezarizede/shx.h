@@ -76,30 +76,32 @@ class REZARIZEDE_API QvGeShx {
                      std::vector<int>& stripeStarts, std::vector<QvGePoint>& stripePoints,
                      bool flipY) const;
 
-  // Font codes, for hosts that hold text as characters rather than bytes (Unicode text
-  // converted character by character into the fonts' encodings). Each of the `count`
-  // codes is one character:
-  //   code < 256: a text-font character; 10 is the line feed, as in getLineStripe. The
-  //     codes 0xA1..0xFF are text-font characters here too (Latin-1 letters and signs).
-  //   lead * 256 + trail, both bytes 0xA1 or more: an ideograph, drawn from the
-  //     ideograph font; when that font lacks it (a 0xFF byte included), the text font's
-  //     default shape twice.
-  //   any other code: the text font's default shape once.
-  // Splitting mixed text into codes as getLineStripe reads it (a byte below 0xA1, or a
-  // lead byte at the very end, is one code; any other lead byte takes the next byte as
-  // its trail) and passing them here gives bit for bit what the text members give. The
-  // count, not a 0 code, ends the sequence: code 0 is the text font's character 0.
-
-  // Advance width of the codes, scaled character by character as GetHzWidth does. 0
-  // unless both fonts are loaded, or when codes is null or count is 0.
+  /// @name Font codes
+  /// Font codes, for hosts that hold text as characters rather than bytes (Unicode text
+  /// converted character by character into the fonts' encodings). Each of the `count`
+  /// codes is one character:
+  ///   code < 256: a text-font character; 10 is the line feed, as in getLineStripe. The
+  ///     codes 0xA1..0xFF are text-font characters here too (Latin-1 letters and signs).
+  ///   lead * 256 + trail, both bytes 0xA1 or more: an ideograph, drawn from the
+  ///     ideograph font; when that font lacks it (a 0xFF byte included), the text font's
+  ///     default shape twice.
+  ///   any other code: the text font's default shape once.
+  /// Splitting mixed text into codes as getLineStripe reads it (a byte below 0xA1, or a
+  /// lead byte at the very end, is one code; any other lead byte takes the next byte as
+  /// its trail) and passing them here gives bit for bit what the text members give. The
+  /// count, not a 0 code, ends the sequence: code 0 is the text font's character 0.
+  ///@{
+  /// Advance width of the codes, scaled character by character as GetHzWidth does. 0
+  /// unless both fonts are loaded, or when codes is null or count is 0.
   float GetCodeWidth(const std::uint32_t* codes, std::size_t count, float height,
                      float widthFactor) const noexcept;
-  // Appends the stroke polylines of the codes exactly as getLineStripe appends those of
-  // text: same pen, scales, flipY and line feed. Does nothing unless both fonts are
-  // loaded, or when codes is null or count is 0.
+  /// Appends the stroke polylines of the codes exactly as getLineStripe appends those of
+  /// text: same pen, scales, flipY and line feed. Does nothing unless both fonts are
+  /// loaded, or when codes is null or count is 0.
   void getCodeLineStripe(const std::uint32_t* codes, std::size_t count, float height,
                          float widthFactor, std::vector<int>& stripeStarts,
                          std::vector<QvGePoint>& stripePoints, bool flipY) const;
+  ///@}
 
  protected:
   /// Strokes one shape definition from (x, y), leaving (x, y) where the shape ends. shape
