@@ -119,7 +119,7 @@ namespace detail {
 
 // The one test of the matrix form, read at the moment of each call: 0 is kColumnVectors,
 // any other value reads as kRowVectors. The layouts that depend on it go through the two
-// helpers beside QvGeMatrix (formIndex, inCurrentForm).
+// helpers beside QvGeMatrix (formIndex, toCurrentForm).
 inline bool columnForm() noexcept { return QvGeContext::gMatrixForm == 0; }
 
 }  // namespace detail

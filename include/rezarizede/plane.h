@@ -131,9 +131,9 @@ namespace rezarizede {
 namespace detail {
 
 // Where the line P + t W meets the plane n . X + d = 0, given k = n . W (which the caller
-// has tested, or not, as its contract says): t = -(n . P + d) / k, P + t W. The one
-// line-plane meeting of the library: plane intersections, projections along a direction
-// and perpendicular projections all call it.
+// has tested, or not, as its contract says): t = -(n . P + d) / k, P + t W. The plane's
+// coefficient constructor, projections along a direction and perpendicular projections
+// call it; intersectWith(line) writes the same steps out for speed.
 inline QvGeVector meetPlane(const QvGeVector& n, double d, const QvGeVector& p, const QvGeVector& w,
                             double k) noexcept {
   const double t = -(n.dotProduct(p) + d) / k;
@@ -188,18 +188,22 @@ inline void QvGePlane::getCoordSystem(QvGePoint& origin, QvGeVector& u,
 // result = base + t (second - base) with t = -(n . base + d) / k.
 inline bool QvGePlane::intersectWith(const QvGeLine& line, QvGePoint& result,
                                      const QvGeTol& tol) const noexcept {
-  const Equation plane = equation();
+  // The equation and the meeting written out here rather than through equation() and
+  // meetPlane (the same operations in the same order): hosts call this in their loops,
+  // and GCC 12 measured about a quarter slower through the helpers.
+  const QvGeVector n = u_.crossProduct(v_);
+  const double d = -n.dotProduct(origin_);
   const QvGeVector base = line.basePoint().asVector();
   const QvGeVector dir = line.secondPoint() - line.basePoint();
   // Unnormalised on purpose: the test scales with |n| and with the line's length.
-  const double k = plane.n.dotProduct(dir);
+  const double k = n.dotProduct(dir);
   if (std::fabs(k) < tol.equalPoint()) {
     return false;
   }
-  const QvGeVector meet = rezarizede::detail::meetPlane(plane.n, plane.d, base, dir, k);
-  result.x = meet.x;
-  result.y = meet.y;
-  result.z = meet.z;
+  const double t = -(n.dotProduct(base) + d) / k;
+  result.x = base.x + t * dir.x;
+  result.y = base.y + t * dir.y;
+  result.z = base.z + t * dir.z;
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include "rezarizede/quaternion.h"
 #include "rezarizede/vector.h"
 
-using rezarizede::detail::inCurrentForm;
+using rezarizede::detail::toCurrentForm;
 
 namespace {
 
@@ -50,7 +50,8 @@ QvGeVector& QvGeVector::rotateBy(double angle, const QvGeVector& axis) noexcept 
     q.setToRotateAboutAxis(axis, angle);
     return setToProduct(q.ToMatrix(), *this);
   }
-  return setToProduct(inCurrentForm(m), *this);
+  toCurrentForm(m);
+  return setToProduct(m, *this);
 }
 
 QvGeVector& QvGeVector::mirror(const QvGeVector& unitNormal) noexcept {
@@ -98,7 +99,8 @@ QvGeMatrix QvGeVector::rotateTo(const QvGeVector& target,
   m(2, 0) = t * ux * uz - si * uy;
   m(2, 1) = t * uy * uz + si * ux;
   m(2, 2) = t * uz * uz + co;
-  return inCurrentForm(m);
+  toCurrentForm(m);
+  return m;
 }
 
 QvGeVector QvGeVector::perpVector() const {

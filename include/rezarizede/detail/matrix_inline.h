@@ -49,12 +49,12 @@ inline unsigned int formIndex(unsigned int i, unsigned int j) noexcept {
   return columnForm() ? 4 * i + j : 4 * j + i;
 }
 
-// A matrix stated in column form, as the current form stores it (transposed in row form).
-inline QvGeMatrix inCurrentForm(QvGeMatrix columnFormMatrix) noexcept {
+// Puts a matrix stated in column form into the current form, in place (transposes it in
+// row form). In place, so that a builder's local matrix is returned without a copy.
+inline void toCurrentForm(QvGeMatrix& columnFormMatrix) noexcept {
   if (!columnForm()) {
     columnFormMatrix.transposeIt();
   }
-  return columnFormMatrix;
 }
 
 }  // namespace detail
