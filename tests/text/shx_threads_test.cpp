@@ -162,6 +162,18 @@ class ShxThreads : public ::testing::Test {
     return counts;
   }
 
+  // Every thread measures and strokes every text kRounds times with the one object;
+  // returns each thread's count of results that differ from the reference.
+  std::vector<int> mismatchesWhenSharedByAllThreads(const QvGeShx& shared) const {
+    return onThreads([&](int) {
+      int count = 0;
+      for (int round = 0; round < kRounds; ++round) {
+        count += roundMismatches(shared, reference_);
+      }
+      return count;
+    });
+  }
+
   testsupport::TempDir dir_;
   QvGeShx shx_;
   std::vector<Result> reference_;
@@ -170,15 +182,7 @@ class ShxThreads : public ::testing::Test {
 }  // namespace
 
 TEST_F(ShxThreads, OneObjectMeasuredAndStrokedFromSeveralThreadsAtOnce) {
-  const QvGeShx& shared = shx_;
-  const std::vector<int> mismatches = onThreads([&](int) {
-    int count = 0;
-    for (int round = 0; round < kRounds; ++round) {
-      count += roundMismatches(shared, reference_);
-    }
-    return count;
-  });
-  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+  EXPECT_EQ(mismatchesWhenSharedByAllThreads(shx_), std::vector<int>(kThreads, 0));
 }
 
 TEST_F(ShxThreads, OneObjectCopiedAndAssignedFromSeveralThreadsAtOnce) {
@@ -236,13 +240,5 @@ TEST_F(ShxThreads, WidthsCachedWhileSeveralThreadsMeasureAFreshFont) {
   // while they read it, and every width must still be the interpreted one.
   QvGeShx fresh;
   load(fresh);
-  const QvGeShx& shared = fresh;
-  const std::vector<int> mismatches = onThreads([&](int) {
-    int count = 0;
-    for (int round = 0; round < kRounds; ++round) {
-      count += roundMismatches(shared, reference_);
-    }
-    return count;
-  });
-  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+  EXPECT_EQ(mismatchesWhenSharedByAllThreads(fresh), std::vector<int>(kThreads, 0));
 }

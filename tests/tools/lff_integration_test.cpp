@@ -476,6 +476,20 @@ std::vector<std::vector<P>> svgPolylines(const std::string& svg) {
   return out;
 }
 
+// Imports kFontDir/name.lff with the qvshx program and compiles it in dir; returns the
+// compiled font's path.
+std::string compiledWithTheProgram(const qvshx_test::TempDir& dir, const std::string& name,
+                                   const std::string& encoding) {
+  const std::string shp = dir / (name + ".shp");
+  const std::string shx = dir / (name + ".shx");
+  EXPECT_EQ(qvshx_test::qvshx(dir, "import-lff " + kFontDir + name + ".lff --encoding " + encoding +
+                                       " -o '" + shp + "'")
+                .status,
+            0);
+  EXPECT_EQ(qvshx_test::qvshx(dir, "compile '" + shp + "' -o '" + shx + "'").status, 0);
+  return shx;
+}
+
 }  // namespace
 
 // The text a user types, through the program: UTF-8 in, every character drawn by the
@@ -486,13 +500,8 @@ TEST(LffIntegration, TextComesOutAsTyped) {
     GTEST_SKIP() << "librecad-data is not installed (" << kFontDir << "romans.lff)";
   }
   qvshx_test::TempDir dir;
-  const std::string shp = dir / "romans.shp";
-  const std::string shx = dir / "romans.shx";
-  ASSERT_EQ(qvshx_test::qvshx(
-                dir, "import-lff " + kFontDir + "romans.lff --encoding ISO-8859-1 -o '" + shp + "'")
-                .status,
-            0);
-  ASSERT_EQ(qvshx_test::qvshx(dir, "compile '" + shp + "' -o '" + shx + "'").status, 0);
+  std::string shx;
+  ASSERT_NO_FATAL_FAILURE(shx = compiledWithTheProgram(dir, "romans", "ISO-8859-1"));
   const std::string typed =
       "\xC3\x87"
       "a va, 25\xC2\xB0"
@@ -544,14 +553,9 @@ TEST(LffIntegration, IdeographSpecimenIsSmall) {
     GTEST_SKIP() << "librecad-data is not installed (" << kFontDir << "kst32b.lff)";
   }
   qvshx_test::TempDir dir;
-  const std::string shp = dir / "kst32b.shp";
-  const std::string shx = dir / "kst32b.shx";
+  std::string shx;
+  ASSERT_NO_FATAL_FAILURE(shx = compiledWithTheProgram(dir, "kst32b", "EUC-JP"));
   const std::string svg = dir / "kst32b.svg";
-  ASSERT_EQ(qvshx_test::qvshx(
-                dir, "import-lff " + kFontDir + "kst32b.lff --encoding EUC-JP -o '" + shp + "'")
-                .status,
-            0);
-  ASSERT_EQ(qvshx_test::qvshx(dir, "compile '" + shp + "' -o '" + shx + "'").status, 0);
   const qvshx_test::ProgramRun r =
       qvshx_test::qvshx(dir, "specimen '" + shx + "' -o '" + svg + "'");
   ASSERT_EQ(r.status, 0) << r.err;
