@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "json_text.h"
+#include "shx_layout.h"
 
 namespace shxweb {
 

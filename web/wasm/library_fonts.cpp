@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "font_codes.h"
+#include "shx_layout.h"
 
 namespace shxweb {
 

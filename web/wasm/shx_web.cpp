@@ -17,6 +17,7 @@
 #include "library_fonts.h"
 #include "shape_font.h"
 #include "shp_source.h"
+#include "shx_layout.h"
 
 namespace {
 
