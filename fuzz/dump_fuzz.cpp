@@ -8,19 +8,12 @@
 #include <vector>
 
 #include "commands.h"
+#include "fuzz_check.h"
 #include "shape_font.h"
 #include "shp_source.h"
 #include "shx_layout.h"
 
-namespace {
-
-void check(bool ok) {
-  if (!ok) {
-    std::abort();
-  }
-}
-
-}  // namespace
+using fuzzsupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);

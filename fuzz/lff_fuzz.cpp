@@ -8,20 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "lff_import.h"
 #include "shape_font.h"
 #include "shp_source.h"
 #include "shx_layout.h"
 
-namespace {
-
-void check(bool ok) {
-  if (!ok) {
-    std::abort();
-  }
-}
-
-}  // namespace
+using fuzzsupport::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) {

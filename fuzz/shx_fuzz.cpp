@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "rezarizede/shx.h"
 
 namespace {
@@ -52,11 +53,7 @@ class Probe : public QvGeShx {
 
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-void check(bool ok) {
-  if (!ok) {
-    std::abort();
-  }
-}
+using fuzzsupport::check;
 
 void checkStripes(const std::vector<int>& starts, const std::vector<QvGePoint>& points) {
   for (std::size_t i = 0; i < starts.size(); ++i) {

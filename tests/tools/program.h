@@ -60,21 +60,25 @@ inline bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// Runs qvshx with `args` (already shell-quoted where needed).
-inline ProgramRun qvshx(const TempDir& dir, const std::string& args,
-                        const std::string& input = "") {
+// Runs a shell command line with its standard output and error collected in dir.
+inline ProgramRun runCollected(const TempDir& dir, const std::string& commandLine) {
   const std::string out = dir / "stdout.txt";
   const std::string err = dir / "stderr.txt";
-  const std::string in = dir / "stdin.txt";
-  spit(in, input);
-  const std::string cmd = std::string("'") + QVSHX_PROGRAM + "' " + args + " <'" + in + "' >'" +
-                          out + "' 2>'" + err + "'";
+  const std::string cmd = commandLine + " >'" + out + "' 2>'" + err + "'";
   ProgramRun r;
   const int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   r.out = slurp(out);
   r.err = slurp(err);
   return r;
+}
+
+// Runs qvshx with `args` (already shell-quoted where needed).
+inline ProgramRun qvshx(const TempDir& dir, const std::string& args,
+                        const std::string& input = "") {
+  const std::string in = dir / "stdin.txt";
+  spit(in, input);
+  return runCollected(dir, std::string("'") + QVSHX_PROGRAM + "' " + args + " <'" + in + "'");
 }
 
 inline std::string fixture(const std::string& name) {

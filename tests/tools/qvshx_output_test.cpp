@@ -29,16 +29,8 @@ namespace {
 // Runs a shell line in `dir` with $Q naming the program; its standard output and error
 // are collected unless the line redirects them itself.
 ProgramRun shell(const TempDir& dir, const std::string& line) {
-  const std::string out = dir / "stdout.txt";
-  const std::string err = dir / "stderr.txt";
-  const std::string cmd = "cd '" + (dir / "") + "' && Q='" + QVSHX_PROGRAM + "' && { " + line +
-                          "; } >'" + out + "' 2>'" + err + "' </dev/null";
-  ProgramRun r;
-  const int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = slurp(out);
-  r.err = slurp(err);
-  return r;
+  return runCollected(
+      dir, "cd '" + (dir / "") + "' && Q='" + QVSHX_PROGRAM + "' && { " + line + "; } </dev/null");
 }
 
 mode_t typeOf(const std::string& path) {
