@@ -6,7 +6,17 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <vector>
+
+// Arcs are stroked by a function of their own that the command loop calls: inlined, its
+// size would make the compiler keep the loop's pen in memory.
+#if defined(__GNUC__) || defined(__clang__)
+#define REZARIZEDE_OUT_OF_LINE __attribute__((noinline))
+#else
+#define REZARIZEDE_OUT_OF_LINE
+#endif
 
 namespace rezarizede {
 namespace detail {
@@ -202,6 +212,7 @@ class MeasureSink {
   void reset(Mark m) noexcept { width_ = m.width; }
   void penDown() noexcept {}
   void penUp() noexcept {}
+  void restart() noexcept {}
   void move(double dx, double /*dy*/, float scale) noexcept {
     width_ = static_cast<float>(width_ + dx * scale);
   }
@@ -214,6 +225,40 @@ class MeasureSink {
   float width_ = 0.0f;
 };
 
+// A pen position in output units.
+struct Pen {
+  float x;
+  float y;
+};
+
+// Strokes an arc from the pen position `from` and returns where it ends. Every point is
+// placed from the arc's start, so rounding does not accumulate along it, at least one
+// every 11.25 degrees; the end is placed as a move by (endX, endY) would place it.
+// Everything is passed by value, so that the caller's pen, which it inlines everything
+// else for, stays in its registers.
+REZARIZEDE_OUT_OF_LINE Pen strokeArc(const Arc& a, Pen from, bool down, float xScale, float yScale, float scale,
+              StrokeOutput& out) {
+  if (down) {
+    const double steps = std::ceil(std::fabs(a.sweepDegrees) / kArcStepDegrees - 1e-9);
+    const int n = steps < 1.0 ? 1 : static_cast<int>(steps);
+    for (int i = 1; i < n; ++i) {
+      double c = 0.0;
+      double s = 0.0;
+      unitAt(a.startDegrees + a.sweepDegrees * i / n, c, s);
+      const double ox = a.centreX + a.radius * c;
+      const double oy = a.centreY + a.radius * s;
+      out.addPoint(static_cast<float>((ox * xScale) * scale + from.x),
+                   static_cast<float>((oy * yScale) * scale + from.y));
+    }
+  }
+  const Pen end{static_cast<float>((a.endX * xScale) * scale + from.x),
+                static_cast<float>((a.endY * yScale) * scale + from.y)};
+  if (down) {
+    out.addPoint(end.x, end.y);
+  }
+  return end;
+}
+
 // Stroking: a pen at (x, y) in output units; x = float((dx * xScale) * S + x).
 class StrokeSink {
  public:
@@ -222,9 +267,8 @@ class StrokeSink {
     float y;
   };
 
-  StrokeSink(float x, float y, float xScale, float yScale, std::vector<int>& starts,
-             std::vector<QvGePoint>& points) noexcept
-      : x_(x), y_(y), xScale_(xScale), yScale_(yScale), starts_(starts), points_(points) {}
+  StrokeSink(float x, float y, float xScale, float yScale, StrokeOutput& out) noexcept
+      : x_(x), y_(y), xScale_(xScale), yScale_(yScale), out_(out) {}
 
   Mark mark() const noexcept { return Mark{x_, y_}; }
   // Moves the pen without drawing, whatever its state.
@@ -235,238 +279,285 @@ class StrokeSink {
   void penDown() {
     if (!down_) {
       down_ = true;
-      starts_.push_back(static_cast<int>(points_.size()));
-      append(x_, y_);
+      out_.startPolyline();
+      out_.addPoint(x_, y_);
     }
   }
   void penUp() noexcept { down_ = false; }
+  // penUp() and penDown().
+  void restart() {
+    down_ = true;
+    out_.startPolyline();
+    out_.addPoint(x_, y_);
+  }
   void move(double dx, double dy, float scale) {
     x_ = static_cast<float>((dx * xScale_) * scale + x_);
     y_ = static_cast<float>((dy * yScale_) * scale + y_);
     if (down_) {
-      append(x_, y_);
+      out_.addPoint(x_, y_);
     }
   }
-  // Every point is placed from the arc's start, so rounding does not accumulate along
-  // it; the end is placed as a move by (endX, endY) would place it.
   void arc(const Arc& a, float scale) {
-    const float x0 = x_;
-    const float y0 = y_;
-    if (down_) {
-      const double steps = std::ceil(std::fabs(a.sweepDegrees) / kArcStepDegrees - 1e-9);
-      const int n = steps < 1.0 ? 1 : static_cast<int>(steps);
-      for (int i = 1; i < n; ++i) {
-        double c = 0.0;
-        double s = 0.0;
-        unitAt(a.startDegrees + a.sweepDegrees * i / n, c, s);
-        const double ox = a.centreX + a.radius * c;
-        const double oy = a.centreY + a.radius * s;
-        append(static_cast<float>((ox * xScale_) * scale + x0),
-               static_cast<float>((oy * yScale_) * scale + y0));
-      }
-    }
-    x_ = static_cast<float>((a.endX * xScale_) * scale + x0);
-    y_ = static_cast<float>((a.endY * yScale_) * scale + y0);
-    if (down_) {
-      append(x_, y_);
-    }
+    const Pen end = strokeArc(a, Pen{x_, y_}, down_, xScale_, yScale_, scale, out_);
+    x_ = end.x;
+    y_ = end.y;
   }
   float x() const noexcept { return x_; }
   float y() const noexcept { return y_; }
 
  private:
-  void append(float x, float y) { points_.emplace_back(widen(x), widen(y), 0.0); }
-
   float x_;
   float y_;
   float xScale_;
   float yScale_;
   bool down_ = false;
-  std::vector<int>& starts_;
-  std::vector<QvGePoint>& points_;
+  StrokeOutput& out_;
 };
 
-// Walks one character's shape bytes, and the subshapes it calls, within one font's
-// shape block. A shape ends at a 0 command, at the end of the block (a command whose
-// parameters do not fit is dropped) or when the character's command budget is spent.
-template <class Sink>
-class Interpreter {
+// One font's shape block as the interpreter reads it: bounds, parameters and the
+// commands it steps over without drawing.
+class ShapeBytes {
  public:
-  Interpreter(const ShxFontView& font, Sink& sink) noexcept
-      : font_(font), block_(font.block), size_(font.size), sink_(sink) {}
+  explicit ShapeBytes(const ShxFontView& font) noexcept
+      : font_(font), block_(font.block), size_(font.size) {}
 
-  void run(std::size_t start) { runShape(start, 0); }
+  std::size_t size() const noexcept { return size_; }
+  unsigned char at(std::size_t pos) const noexcept { return block_[pos]; }
+  const unsigned char* from(std::size_t pos) const noexcept { return block_ + pos; }
+  int sbyte(std::size_t pos) const noexcept { return signedByte(block_[pos]); }
+  std::size_t left(std::size_t pos) const noexcept { return size_ - pos; }
+
+  // Each returns the position after what it steps over, or kEnded when the shape ends
+  // there instead. Positions go in and out by value, so that the command loop keeps its
+  // own in a register.
+  static constexpr std::size_t kEnded = static_cast<std::size_t>(-1);
+  std::size_t skipName(std::size_t pos) const noexcept;
+  std::size_t subshapeTarget(std::size_t pos, std::int32_t& target) const noexcept;
+  std::size_t skipCommand(std::size_t pos) const noexcept;
 
  private:
-  using Mark = typename Sink::Mark;
-
-  bool spend() noexcept {
-    if (commandsLeft_ == 0) {
-      return false;
-    }
-    --commandsLeft_;
-    return true;
-  }
-
-  std::size_t left(std::size_t pos) const noexcept { return size_ - pos; }
-  int sbyte(std::size_t pos) const noexcept { return signedByte(block_[pos]); }
-
-  void runShape(std::size_t pos, int depth);
-  bool callSubshape(std::size_t& pos, int depth);
   std::size_t subshapeNumberBytes(std::size_t pos) const noexcept;
-  bool skipCommand(std::size_t& pos) const noexcept;
-  bool skipList(std::size_t& pos, std::size_t itemSize) const noexcept;
+  std::size_t skipList(std::size_t pos, std::size_t itemSize) const noexcept;
 
   const ShxFontView& font_;
   const unsigned char* block_;
   std::size_t size_;
-  Sink& sink_;
-  float scale_ = 1.0f;
-  Mark stack_[kStackDepth] = {};
-  int stackSize_ = 0;
-  int commandsLeft_ = kMaxCommandsPerCharacter;
 };
 
+// Walks one character's shape bytes, and the subshapes it calls, within one font's
+// shape block. A shape ends at a 0 command, at the end of the block (a command whose
+// parameters do not fit is dropped) or when the character's command budget is spent;
+// a subshape's end returns to the command after its call.
+//
+// Subshape calls are kept in a small array rather than on the call stack, and all the
+// interpreter's state is local: with nothing of it handed to a function that is not
+// inlined, the pen and the scale stay in registers.
 template <class Sink>
-void Interpreter<Sink>::runShape(std::size_t pos, int depth) {
-  // A 6 with nothing saved goes back to where this shape began.
-  const Mark shapeStart = sink_.mark();
-  while (pos < size_ && block_[pos] != 0) {  // the name
-    ++pos;
-  }
-  if (pos >= size_) {
-    return;
-  }
-  ++pos;
-  while (pos < size_ && spend()) {
-    const unsigned char code = block_[pos++];
+void interpret(const ShapeBytes& shape, std::size_t start, Sink& sink) {
+  using Mark = typename Sink::Mark;
+  // Where a calling shape goes on when its subshape ends.
+  struct Caller {
+    std::size_t pos;
+    Mark shapeStart;
+  };
+  float scale = 1.0f;
+  Mark stack[kStackDepth] = {};
+  int stackSize = 0;
+  int commandsLeft = kMaxCommandsPerCharacter;
+  auto spend = [&commandsLeft]() noexcept {
+    if (commandsLeft == 0) {
+      return false;
+    }
+    --commandsLeft;
+    return true;
+  };
+  Caller callers[kMaxSubshapeDepth];
+  int depth = 0;
+  std::size_t pos = start;
+  // A 6 with nothing saved goes back to where the current shape began.
+  Mark shapeStart = sink.mark();
+  pos = shape.skipName(pos);
+  bool ended = pos == ShapeBytes::kEnded;
+  for (;;) {
+    if (ended) {
+      if (depth == 0) {
+        return;
+      }
+      --depth;
+      pos = callers[depth].pos;
+      shapeStart = callers[depth].shapeStart;
+      ended = false;
+    }
+    // Once the budget is spent, every shape still open ends here in turn.
+    if (pos >= shape.size() || !spend()) {
+      ended = true;
+      continue;
+    }
+    const unsigned char code = shape.at(pos++);
     // A command whose parameters run off the block ends the shape.
     const int fixed = parameterBytes(code);
-    if (fixed > 0 && left(pos) < static_cast<std::size_t>(fixed)) {
-      return;
+    if (fixed > 0 && shape.left(pos) < static_cast<std::size_t>(fixed)) {
+      ended = true;
+      continue;
     }
     switch (code) {
       case 0:
-        return;
+        ended = true;
+        break;
       case 1:
-        sink_.penDown();
+        sink.penDown();
         break;
       case 2:
-        sink_.penUp();
+        // Pen up and straight away down again starts a new polyline where the pen is.
+        // Taken as one step: fonts write it before nearly every stroke, and one decision
+        // fewer per stroke is one chance fewer for the processor to guess wrong.
+        if (pos < shape.size() && shape.at(pos) == 1 && spend()) {
+          ++pos;
+          sink.restart();
+        } else {
+          sink.penUp();
+        }
         break;
       case 3:
       case 4: {
-        const unsigned char n = block_[pos++];
+        const unsigned char n = shape.at(pos++);
         // 0 is no factor at all: as a divisor it would make every later coordinate
         // infinite, so the scale stays as it is.
         if (n != 0) {
-          scale_ = static_cast<float>(code == 3 ? static_cast<double>(scale_) / n
-                                                : static_cast<double>(scale_) * n);
+          scale = static_cast<float>(code == 3 ? static_cast<double>(scale) / n
+                                                : static_cast<double>(scale) * n);
         }
         break;
       }
       case 5:
         // Pushing onto a full stack is a font error; the push is dropped.
-        if (stackSize_ < kStackDepth) {
-          stack_[stackSize_++] = sink_.mark();
+        if (stackSize < kStackDepth) {
+          stack[stackSize++] = sink.mark();
         }
         break;
       case 6:
-        sink_.reset(stackSize_ > 0 ? stack_[--stackSize_] : shapeStart);
+        sink.reset(stackSize > 0 ? stack[--stackSize] : shapeStart);
         break;
-      case 7:
-        if (!callSubshape(pos, depth)) {
-          return;
+      case 7: {
+        // The subshape shares the pen, the scale and the stack; one nested too deep, or
+        // whose number the font does not define, draws nothing.
+        std::int32_t target = -1;
+        const std::size_t next = shape.subshapeTarget(pos, target);
+        if (next == ShapeBytes::kEnded) {
+          ended = true;
+        } else if (target >= 0 && depth < kMaxSubshapeDepth) {
+          callers[depth++] = Caller{next, shapeStart};
+          shapeStart = sink.mark();
+          pos = shape.skipName(static_cast<std::size_t>(target));
+          ended = pos == ShapeBytes::kEnded;
+        } else {
+          pos = next;
         }
         break;
+      }
       case 8:
-        sink_.move(sbyte(pos), sbyte(pos + 1), scale_);
+        sink.move(shape.sbyte(pos), shape.sbyte(pos + 1), scale);
         pos += 2;
         break;
       case 9:
         for (;;) {
-          if (left(pos) < 2) {
-            return;
+          if (shape.left(pos) < 2) {
+            ended = true;
+            break;
           }
-          const int dx = sbyte(pos);
-          const int dy = sbyte(pos + 1);
+          const int dx = shape.sbyte(pos);
+          const int dy = shape.sbyte(pos + 1);
           pos += 2;
           if (dx == 0 && dy == 0) {
             break;
           }
-          sink_.move(dx, dy, scale_);
+          sink.move(dx, dy, scale);
           if (!spend()) {
-            return;
+            ended = true;
+            break;
           }
         }
         break;
       case 10:
-        sink_.arc(octantArc(block_[pos], block_[pos + 1]), scale_);
+        sink.arc(octantArc(shape.at(pos), shape.at(pos + 1)), scale);
         pos += 2;
         break;
       case 11:
-        sink_.arc(fractionalArc(block_ + pos), scale_);
+        sink.arc(fractionalArc(shape.from(pos)), scale);
         pos += 5;
         break;
       case 12:
       case 13:
         for (;;) {
-          if (left(pos) < 2) {
-            return;
+          if (shape.left(pos) < 2) {
+            ended = true;
+            break;
           }
-          const int dx = sbyte(pos);
-          const int dy = sbyte(pos + 1);
+          const int dx = shape.sbyte(pos);
+          const int dy = shape.sbyte(pos + 1);
           if (code == 13 && dx == 0 && dy == 0) {  // the polyarc's closing pair
             pos += 2;
             break;
           }
-          if (left(pos) < 3) {
-            return;
+          if (shape.left(pos) < 3) {
+            ended = true;
+            break;
           }
-          const int b = sbyte(pos + 2);
+          const int b = shape.sbyte(pos + 2);
           pos += 3;
           if (b == 0 || (dx == 0 && dy == 0)) {
-            sink_.move(dx, dy, scale_);
+            sink.move(dx, dy, scale);
           } else {
-            sink_.arc(bulgeArc(dx, dy, b), scale_);
+            sink.arc(bulgeArc(dx, dy, b), scale);
           }
           if (code == 12) {
             break;
           }
           if (!spend()) {
-            return;
+            ended = true;
+            break;
           }
         }
         break;
       case 14:
         // Only horizontal text is drawn: the command it guards is skipped whole.
-        if (!skipCommand(pos)) {
-          return;
-        }
+        pos = shape.skipCommand(pos);
+        ended = pos == ShapeBytes::kEnded;
         break;
       default: {  // a vector byte; 15 is one of length 0
         float dx = 0.0f;
         float dy = 0.0f;
         decodeVector(code, dx, dy);
-        sink_.move(dx, dy, scale_);
+        sink.move(dx, dy, scale);
         break;
       }
     }
   }
 }
 
-// Code 7. A text font names a shape by one byte; an ideograph font by two, lead byte
-// first, where a lead byte 0 starts the extended form 0, number (2), x, y, width, height,
-// whose primitive is not drawn. The subshape shares the pen, the scale and the stack. A
-// number the font does not define draws nothing. False when the parameters run off the
-// block.
-template <class Sink>
-bool Interpreter<Sink>::callSubshape(std::size_t& pos, int depth) {
+// Steps over the shape's name, a zero-terminated string before its first command. Ends
+// the shape when the name runs to the end of the block: the shape has no commands.
+std::size_t ShapeBytes::skipName(std::size_t pos) const noexcept {
+  if (pos >= size_) {
+    return kEnded;
+  }
+  const void* end = std::memchr(block_ + pos, 0, size_ - pos);
+  if (end == nullptr) {
+    return kEnded;
+  }
+  return static_cast<std::size_t>(static_cast<const unsigned char*>(end) - block_) + 1;
+}
+
+// The parameters of code 7. A text font names a shape by one byte; an ideograph font by
+// two, lead byte first, where a lead byte 0 starts the extended form 0, number (2), x, y,
+// width, height, whose primitive is not drawn. target is the shape's offset, -1 when the
+// font does not define the number. Ends the shape when the parameters run off the block.
+std::size_t ShapeBytes::subshapeTarget(std::size_t pos, std::int32_t& target) const noexcept {
   const std::size_t bytes = subshapeNumberBytes(pos);
   if (left(pos) < bytes) {
-    return false;
+    return kEnded;
   }
-  std::int32_t target = -1;
+  target = -1;
   if (bytes == 1) {
     target = font_.textShapes[block_[pos]];
   } else if (bytes == 2) {
@@ -476,35 +567,29 @@ bool Interpreter<Sink>::callSubshape(std::size_t& pos, int depth) {
       target = font_.ideographRows[trail - 0xA1][lead - 0xA1];
     }
   }
-  pos += bytes;
-  if (target >= 0 && depth < kMaxSubshapeDepth) {
-    runShape(static_cast<std::size_t>(target), depth + 1);
-  }
-  return true;
+  return pos + bytes;
 }
 
 // Length of the subshape number at pos: one byte in a text font; in an ideograph font two
 // (lead byte, trail byte), or seven for the extended form whose first byte is 0.
-template <class Sink>
-std::size_t Interpreter<Sink>::subshapeNumberBytes(std::size_t pos) const noexcept {
+std::size_t ShapeBytes::subshapeNumberBytes(std::size_t pos) const noexcept {
   if (font_.ideographRows == nullptr) {
     return 1;
   }
   return pos < size_ && block_[pos] == 0 ? 7 : 2;
 }
 
-// Steps over one whole command with all its parameter bytes. False when the shape ends
-// instead: the command is the end byte (a 14 cannot guard the end of a shape) or its
-// parameters run off the block.
-template <class Sink>
-bool Interpreter<Sink>::skipCommand(std::size_t& pos) const noexcept {
+// Steps over one whole command with all its parameter bytes. Ends the shape instead when
+// the command is the end byte (a 14 cannot guard the end of a shape) or its parameters
+// run off the block.
+std::size_t ShapeBytes::skipCommand(std::size_t pos) const noexcept {
   for (;;) {
     if (pos >= size_) {
-      return false;
+      return kEnded;
     }
     const unsigned char code = block_[pos++];
     if (code == 0) {
-      return false;
+      return kEnded;
     }
     if (code == 14) {
       continue;  // guards the next command, which goes with it
@@ -519,26 +604,23 @@ bool Interpreter<Sink>::skipCommand(std::size_t& pos) const noexcept {
     const std::size_t params =
         bytes == kSubshapeNumber ? subshapeNumberBytes(pos) : static_cast<std::size_t>(bytes);
     if (left(pos) < params) {
-      return false;
+      return kEnded;
     }
-    pos += params;
-    return true;
+    return pos + params;
   }
 }
 
 // Pairs (codes 9) or triples (code 13) up to and including the closing 0, 0.
-template <class Sink>
-bool Interpreter<Sink>::skipList(std::size_t& pos, std::size_t itemSize) const noexcept {
+std::size_t ShapeBytes::skipList(std::size_t pos, std::size_t itemSize) const noexcept {
   for (;;) {
     if (left(pos) < 2) {
-      return false;
+      return kEnded;
     }
     if (block_[pos] == 0 && block_[pos + 1] == 0) {
-      pos += 2;
-      return true;
+      return pos + 2;
     }
     if (left(pos) < itemSize) {
-      return false;
+      return kEnded;
     }
     pos += itemSize;
   }
@@ -554,17 +636,58 @@ void decodeVector(unsigned char code, float& dx, float& dy) noexcept {
 
 float measureShape(const ShxFontView& font, std::size_t start) noexcept {
   MeasureSink sink;
-  Interpreter<MeasureSink>(font, sink).run(start);
+  interpret(ShapeBytes(font), start, sink);
   return sink.width();
 }
 
 void strokeShape(const ShxFontView& font, std::size_t start, float& x, float& y, float xScale,
-                 float yScale, std::vector<int>& stripeStarts,
-                 std::vector<QvGePoint>& stripePoints) {
-  StrokeSink sink(x, y, xScale, yScale, stripeStarts, stripePoints);
-  Interpreter<StrokeSink>(font, sink).run(start);
+                 float yScale, StrokeOutput& out) {
+  StrokeSink sink(x, y, xScale, yScale, out);
+  interpret(ShapeBytes(font), start, sink);
   x = sink.x();
   y = sink.y();
+}
+
+namespace {
+
+// The held points, read as stroke points: each coordinate the pen's float widened to
+// double, z 0.
+class HeldPoints {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = QvGePoint;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const QvGePoint*;
+  using reference = QvGePoint;
+
+  explicit HeldPoints(const float* xy) noexcept : xy_(xy) {}
+  QvGePoint operator*() const noexcept { return QvGePoint(widen(xy_[0]), widen(xy_[1]), 0.0); }
+  HeldPoints& operator++() noexcept {
+    xy_ += 2;
+    return *this;
+  }
+  HeldPoints operator++(int) noexcept {
+    HeldPoints was = *this;
+    xy_ += 2;
+    return was;
+  }
+  bool operator==(const HeldPoints& other) const noexcept { return xy_ == other.xy_; }
+  bool operator!=(const HeldPoints& other) const noexcept { return xy_ != other.xy_; }
+
+ private:
+  const float* xy_;
+};
+
+}  // namespace
+
+// The points go first: if growing the starts fails, every start already moved still
+// refers to points that are there.
+void StrokeOutput::flush() {
+  points_.insert(points_.end(), HeldPoints(xy_), HeldPoints(xy_ + 2 * pointCount_));
+  pointBase_ += pointCount_;
+  pointCount_ = 0;
+  starts_.insert(starts_.end(), startIndex_, startIndex_ + startCount_);
+  startCount_ = 0;
 }
 
 }  // namespace detail

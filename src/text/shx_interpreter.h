@@ -28,11 +28,52 @@ struct ShxFontView {
 // `start` (its name first). start == font.size measures an empty shape.
 float measureShape(const ShxFontView& font, std::size_t start) noexcept;
 
-// Strokes the shape at block offset `start` from (x, y) with the given scales, appending
-// to the two output vectors, and leaves (x, y) where the shape ends.
+// Stroke output on its way into the caller's two vectors. Points and polyline starts are
+// collected in fixed blocks and moved into the vectors a block at a time, so that drawing
+// a point is two float stores and a count, and the vectors grow once per block. finish()
+// moves what is left; output still held when an exception leaves the stroking is lost.
+class StrokeOutput {
+ public:
+  StrokeOutput(std::vector<int>& starts, std::vector<QvGePoint>& points) noexcept
+      : starts_(starts), points_(points), pointBase_(points.size()) {}
+  StrokeOutput(const StrokeOutput&) = delete;
+  StrokeOutput& operator=(const StrokeOutput&) = delete;
+
+  // A new polyline starts at the next point.
+  void startPolyline() {
+    if (startCount_ == kBlock) {
+      flush();
+    }
+    startIndex_[startCount_++] = static_cast<int>(pointBase_ + pointCount_);
+  }
+  void addPoint(float x, float y) {
+    if (pointCount_ == kBlock) {
+      flush();
+    }
+    xy_[2 * pointCount_] = x;
+    xy_[2 * pointCount_ + 1] = y;
+    ++pointCount_;
+  }
+  void finish() { flush(); }
+
+ private:
+  static constexpr std::size_t kBlock = 512;
+
+  void flush();
+
+  std::vector<int>& starts_;
+  std::vector<QvGePoint>& points_;
+  std::size_t pointBase_;  // points_.size(): where the held points will go
+  std::size_t pointCount_ = 0;
+  std::size_t startCount_ = 0;
+  float xy_[2 * kBlock];
+  int startIndex_[kBlock];
+};
+
+// Strokes the shape at block offset `start` from (x, y) with the given scales into `out`,
+// and leaves (x, y) where the shape ends.
 void strokeShape(const ShxFontView& font, std::size_t start, float& x, float& y, float xScale,
-                 float yScale, std::vector<int>& stripeStarts,
-                 std::vector<QvGePoint>& stripePoints);
+                 float yScale, StrokeOutput& out);
 
 // Offset of a vector byte: length code >> 4 along direction code & 15.
 void decodeVector(unsigned char code, float& dx, float& dy) noexcept;

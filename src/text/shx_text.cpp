@@ -100,6 +100,17 @@ Character characterOf(const ShxIdeographFont& hz, std::uint32_t code) noexcept {
   return {cell < 0 ? Draw::kMissingIdeograph : Draw::kIdeograph, code, cell, slot};
 }
 
+// Asks for the first cache lines of a shape to be loaded, without waiting for them.
+inline void prefetchShape(const unsigned char* shape) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(shape);
+  __builtin_prefetch(shape + 64);
+  __builtin_prefetch(shape + 128);
+#else
+  static_cast<void>(shape);
+#endif
+}
+
 // Sum of the characters' advances, each scaled by its own font: KT for text-font
 // shapes, KH for ideographs, 2 KT for the default drawn twice; float rounding after each
 // addition.
@@ -152,15 +163,27 @@ void strokeCharacters(const QvGeShx& shx, Codes codes, float height, float width
   // Line spacing: 5/3 of the text height, downwards whatever flipY says.
   const double lineFeed = static_cast<double>(height) * 5.0 / 3.0;
 
+  StrokeOutput out(stripeStarts, stripePoints);
   float x = 0.0f;
   float y = 0.0f;
   auto strokeText = [&](std::int32_t offset) {
-    strokeShape(txt.view, static_cast<std::size_t>(offset), x, y, tx, ty, stripeStarts,
-                stripePoints);
+    strokeShape(txt.view, static_cast<std::size_t>(offset), x, y, tx, ty, out);
   };
   std::uint32_t code = 0;
-  while (codes.next(code)) {
-    const Character c = characterOf(hz, code);
+  bool more = codes.next(code);
+  Character next = more ? characterOf(hz, code) : Character{};
+  while (more) {
+    const Character c = next;
+    more = codes.next(code);
+    if (more) {
+      next = characterOf(hz, code);
+      // An ideograph font is larger than the processor's caches and text takes its
+      // characters from all over it: the next ideograph's first shape bytes are fetched
+      // while this character is stroked.
+      if (next.draw == Draw::kIdeograph) {
+        prefetchShape(hz.view.block + next.cell);
+      }
+    }
     switch (c.draw) {
       case Draw::kText:
         if (c.code == kLineFeed) {
@@ -177,11 +200,11 @@ void strokeCharacters(const QvGeShx& shx, Codes codes, float height, float width
         strokeText(shx.txtDefaultOffset);
         break;
       case Draw::kIdeograph:
-        strokeShape(hz.view, static_cast<std::size_t>(c.cell), x, y, hx, hy, stripeStarts,
-                    stripePoints);
+        strokeShape(hz.view, static_cast<std::size_t>(c.cell), x, y, hx, hy, out);
         break;
     }
   }
+  out.finish();
 }
 
 // The font whose shape block holds `shape`, and the shape's offset in it. A pointer at
@@ -270,7 +293,9 @@ void QvGeShx::getCharacterLineStripe(unsigned char* shape, float& x, float& y, f
   if (txtIndex == nullptr || !rezarizede::detail::locateShape(*this, shape, font, offset)) {
     return;
   }
-  rezarizede::detail::strokeShape(*font, offset, x, y, xScale, yScale, stripeStarts, stripePoints);
+  rezarizede::detail::StrokeOutput out(stripeStarts, stripePoints);
+  rezarizede::detail::strokeShape(*font, offset, x, y, xScale, yScale, out);
+  out.finish();
 }
 
 void QvGeShx::GetXY(unsigned char code, float& dx, float& dy) const noexcept {
