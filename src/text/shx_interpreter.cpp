@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+#include "rezarizede/detail/double2.h"
+
 // Arcs are stroked by a function of their own that the command loop calls: inlined, its
 // size would make the compiler keep the loop's pen in memory.
 #if defined(__GNUC__) || defined(__clang__)
@@ -74,17 +76,6 @@ constexpr int kParameterBytes[16] = {
 
 inline int parameterBytes(unsigned char code) noexcept {
   return code < 16 ? kParameterBytes[code] : 0;
-}
-
-// The pen lives in float and every stroke point is that float widened to double. The
-// widening goes through a volatile float: the compiler must store the rounded value and
-// read it back, so no optimiser can hand on the unrounded double it was computed from.
-// (GCC 12's SLP vectoriser at -O2 and -O3 does exactly that when the two coordinates of
-// a move are computed as a pair: it stores the double sum as the point and drops the
-// rounding to float that the pen itself keeps.)
-inline double widen(float value) noexcept {
-  volatile float rounded = value;
-  return rounded;
 }
 
 // cos and sin of an angle in degrees, exact on the axes so that quarter, half and full
@@ -210,9 +201,7 @@ class MeasureSink {
 
   Mark mark() const noexcept { return Mark{width_}; }
   void reset(Mark m) noexcept { width_ = m.width; }
-  void penDown() noexcept {}
-  void penUp() noexcept {}
-  void restart() noexcept {}
+  void pen(unsigned /*restart*/, unsigned /*down*/) noexcept {}
   void move(double dx, double /*dy*/, float scale) noexcept {
     width_ = static_cast<float>(width_ + dx * scale);
   }
@@ -236,8 +225,8 @@ struct Pen {
 // every 11.25 degrees; the end is placed as a move by (endX, endY) would place it.
 // Everything is passed by value, so that the caller's pen, which it inlines everything
 // else for, stays in its registers.
-REZARIZEDE_OUT_OF_LINE Pen strokeArc(const Arc& a, Pen from, bool down, float xScale, float yScale, float scale,
-              StrokeOutput& out) {
+REZARIZEDE_OUT_OF_LINE Pen strokeArc(const Arc& a, Pen from, bool down, float xScale, float yScale,
+                                     float scale, StrokeOutput& out) {
   if (down) {
     const double steps = std::ceil(std::fabs(a.sweepDegrees) / kArcStepDegrees - 1e-9);
     const int n = steps < 1.0 ? 1 : static_cast<int>(steps);
@@ -259,6 +248,47 @@ REZARIZEDE_OUT_OF_LINE Pen strokeArc(const Arc& a, Pen from, bool down, float xS
   return end;
 }
 
+// The stroking pen, x and y as one value: the same float arithmetic on both lanes, so
+// that the compiler keeps one copy of the pen rather than a pair for the points it
+// writes and two scalars beside it.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(REZARIZEDE_PORTABLE_LANES)
+class PenPair {
+ public:
+  PenPair(float x, float y) noexcept : v_(Float2{x, y}) {}
+  float x() const noexcept { return v_[0]; }
+  float y() const noexcept { return v_[1]; }
+  // (x, y) = float((d * scales) * scale + (x, y)), lane by lane.
+  void move(Double2 d, Double2 scales, float scale) noexcept {
+    const Double2 s = {static_cast<double>(scale), static_cast<double>(scale)};
+    v_ = __builtin_convertvector((d * scales) * s + __builtin_convertvector(v_, Double2), Float2);
+  }
+  void store(float* to) const noexcept { std::memcpy(to, &v_, sizeof v_); }
+
+ private:
+  typedef float Float2 __attribute__((vector_size(2 * sizeof(float))));
+  Float2 v_;
+};
+#else
+class PenPair {
+ public:
+  PenPair(float x, float y) noexcept : x_(x), y_(y) {}
+  float x() const noexcept { return x_; }
+  float y() const noexcept { return y_; }
+  void move(Double2 d, Double2 scales, float scale) noexcept {
+    x_ = static_cast<float>((lane0(d) * lane0(scales)) * scale + x_);
+    y_ = static_cast<float>((lane1(d) * lane1(scales)) * scale + y_);
+  }
+  void store(float* to) const noexcept {
+    to[0] = x_;
+    to[1] = y_;
+  }
+
+ private:
+  float x_;
+  float y_;
+};
+#endif
+
 // Stroking: a pen at (x, y) in output units; x = float((dx * xScale) * S + x).
 class StrokeSink {
  public:
@@ -268,50 +298,62 @@ class StrokeSink {
   };
 
   StrokeSink(float x, float y, float xScale, float yScale, StrokeOutput& out) noexcept
-      : x_(x), y_(y), xScale_(xScale), yScale_(yScale), out_(out) {}
+      : pen_(x, y),
+        scales_(make2(static_cast<double>(xScale), static_cast<double>(yScale))),
+        out_(out),
+        cursor_(out.cursor()) {}
 
-  Mark mark() const noexcept { return Mark{x_, y_}; }
+  Mark mark() const noexcept { return Mark{pen_.x(), pen_.y()}; }
   // Moves the pen without drawing, whatever its state.
-  void reset(Mark m) noexcept {
-    x_ = m.x;
-    y_ = m.y;
-  }
-  void penDown() {
-    if (!down_) {
-      down_ = true;
-      out_.startPolyline();
-      out_.addPoint(x_, y_);
+  void reset(Mark m) noexcept { pen_ = PenPair(m.x, m.y); }
+  // Pen down (down == 1), pen up (down == 0), or pen up and straight away down again
+  // (restart == 1), which starts a new polyline where the pen is. No branch depends on
+  // which: the order of pen commands and moves in a font is as good as random to the
+  // processor. The start and its point are written in any case and kept only when real.
+  void pen(unsigned restart, unsigned down) {
+    const unsigned starts = restart | (down & (down_ ^ 1u));
+    down_ = restart | down;
+    if (out_.full(cursor_)) {
+      cursor_ = out_.flush(cursor_);
     }
+    *cursor_.start = out_.startOffset(cursor_);
+    cursor_.start += starts;
+    pen_.store(cursor_.point);
+    cursor_.point += 2 * starts;
   }
-  void penUp() noexcept { down_ = false; }
-  // penUp() and penDown().
-  void restart() {
-    down_ = true;
-    out_.startPolyline();
-    out_.addPoint(x_, y_);
-  }
+  // x = float((dx * xScale) * scale + x), and the same for y; the point is written in
+  // any case and kept only when the pen is down.
   void move(double dx, double dy, float scale) {
-    x_ = static_cast<float>((dx * xScale_) * scale + x_);
-    y_ = static_cast<float>((dy * yScale_) * scale + y_);
-    if (down_) {
-      out_.addPoint(x_, y_);
+    pen_.move(make2(dx, dy), scales_, scale);
+    if (out_.full(cursor_)) {
+      cursor_ = out_.flush(cursor_);
     }
+    pen_.store(cursor_.point);
+    cursor_.point += 2 * down_;
   }
   void arc(const Arc& a, float scale) {
-    const Pen end = strokeArc(a, Pen{x_, y_}, down_, xScale_, yScale_, scale, out_);
-    x_ = end.x;
-    y_ = end.y;
+    out_.setCursor(cursor_);
+    const Pen end =
+        strokeArc(a, Pen{pen_.x(), pen_.y()}, down_ != 0, static_cast<float>(lane0(scales_)),
+                  static_cast<float>(lane1(scales_)), scale, out_);
+    cursor_ = out_.cursor();
+    pen_ = PenPair(end.x, end.y);
   }
-  float x() const noexcept { return x_; }
-  float y() const noexcept { return y_; }
+  // Hands the output back, with the pen where the shape left it.
+  void close(float& x, float& y) noexcept {
+    out_.setCursor(cursor_);
+    x = pen_.x();
+    y = pen_.y();
+  }
 
  private:
-  float x_;
-  float y_;
-  float xScale_;
-  float yScale_;
-  bool down_ = false;
+  PenPair pen_;
+  Double2 scales_;  // xScale, yScale
+  unsigned down_ = 0;
   StrokeOutput& out_;
+  // Where this shape writes its points and starts, kept here rather than in the
+  // output so that it stays in registers.
+  StrokeOutput::Cursor cursor_;
 };
 
 // One font's shape block as the interpreter reads it: bounds, parameters and the
@@ -394,7 +436,41 @@ void interpret(const ShapeBytes& shape, std::size_t start, Sink& sink) {
       continue;
     }
     const unsigned char code = shape.at(pos++);
+    // The commands most shapes are made of come first, as plain tests: the processor
+    // guesses a chain of two-way decisions better than one many-way jump when the order
+    // of commands is as irregular as in a font. Pen up and down then take one path with
+    // no branch on which of them came.
+    //
     // A command whose parameters run off the block ends the shape.
+    if (code == 8) {
+      if (shape.left(pos) < 2) {
+        ended = true;
+        continue;
+      }
+      sink.move(shape.sbyte(pos), shape.sbyte(pos + 1), scale);
+      pos += 2;
+      continue;
+    }
+    if (code == 1 || code == 2) {
+      // A pen up followed straight away by a pen down, which fonts write before nearly
+      // every stroke, is one step. Reading the byte after the 2 stays inside the block:
+      // at its end the 2 itself is read again.
+      const std::size_t peek = pos < shape.size() ? pos : pos - 1;
+      const unsigned restart = static_cast<unsigned>(code == 2) &
+                               static_cast<unsigned>(shape.at(peek) == 1) &
+                               static_cast<unsigned>(commandsLeft > 0);
+      commandsLeft -= static_cast<int>(restart);
+      pos += restart;
+      sink.pen(restart, static_cast<unsigned>(code == 1));
+      continue;
+    }
+    if (code >= 16) {
+      float dx = 0.0f;
+      float dy = 0.0f;
+      decodeVector(code, dx, dy);
+      sink.move(dx, dy, scale);
+      continue;
+    }
     const int fixed = parameterBytes(code);
     if (fixed > 0 && shape.left(pos) < static_cast<std::size_t>(fixed)) {
       ended = true;
@@ -404,20 +480,6 @@ void interpret(const ShapeBytes& shape, std::size_t start, Sink& sink) {
       case 0:
         ended = true;
         break;
-      case 1:
-        sink.penDown();
-        break;
-      case 2:
-        // Pen up and straight away down again starts a new polyline where the pen is.
-        // Taken as one step: fonts write it before nearly every stroke, and one decision
-        // fewer per stroke is one chance fewer for the processor to guess wrong.
-        if (pos < shape.size() && shape.at(pos) == 1 && spend()) {
-          ++pos;
-          sink.restart();
-        } else {
-          sink.penUp();
-        }
-        break;
       case 3:
       case 4: {
         const unsigned char n = shape.at(pos++);
@@ -425,7 +487,7 @@ void interpret(const ShapeBytes& shape, std::size_t start, Sink& sink) {
         // infinite, so the scale stays as it is.
         if (n != 0) {
           scale = static_cast<float>(code == 3 ? static_cast<double>(scale) / n
-                                                : static_cast<double>(scale) * n);
+                                               : static_cast<double>(scale) * n);
         }
         break;
       }
@@ -455,10 +517,6 @@ void interpret(const ShapeBytes& shape, std::size_t start, Sink& sink) {
         }
         break;
       }
-      case 8:
-        sink.move(shape.sbyte(pos), shape.sbyte(pos + 1), scale);
-        pos += 2;
-        break;
       case 9:
         for (;;) {
           if (shape.left(pos) < 2) {
@@ -524,7 +582,7 @@ void interpret(const ShapeBytes& shape, std::size_t start, Sink& sink) {
         pos = shape.skipCommand(pos);
         ended = pos == ShapeBytes::kEnded;
         break;
-      default: {  // a vector byte; 15 is one of length 0
+      default: {  // 15, a vector byte of length 0
         float dx = 0.0f;
         float dy = 0.0f;
         decodeVector(code, dx, dy);
@@ -644,14 +702,20 @@ void strokeShape(const ShxFontView& font, std::size_t start, float& x, float& y,
                  float yScale, StrokeOutput& out) {
   StrokeSink sink(x, y, xScale, yScale, out);
   interpret(ShapeBytes(font), start, sink);
-  x = sink.x();
-  y = sink.y();
+  sink.close(x, y);
 }
 
 namespace {
 
 // The held points, read as stroke points: each coordinate the pen's float widened to
 // double, z 0.
+//
+// The pen lives in float and every stroke point is that float widened to double. Points
+// are widened only here, from the float block they were stored to by the stroking loop,
+// so no unrounded double from the pen arithmetic can take the place of a point. (GCC 12's
+// SLP vectoriser at -O2 and -O3 did that when a point was widened right where the pen
+// was computed: it stored the double sum as the point and dropped the rounding to float
+// that the pen itself keeps.)
 class HeldPoints {
  public:
   using iterator_category = std::forward_iterator_tag;
@@ -661,7 +725,7 @@ class HeldPoints {
   using reference = QvGePoint;
 
   explicit HeldPoints(const float* xy) noexcept : xy_(xy) {}
-  QvGePoint operator*() const noexcept { return QvGePoint(widen(xy_[0]), widen(xy_[1]), 0.0); }
+  QvGePoint operator*() const noexcept { return QvGePoint(xy_[0], xy_[1], 0.0); }
   HeldPoints& operator++() noexcept {
     xy_ += 2;
     return *this;
@@ -678,16 +742,50 @@ class HeldPoints {
   const float* xy_;
 };
 
+// The held starts as point indices into the whole output.
+class HeldStarts {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = int;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const int*;
+  using reference = int;
+
+  HeldStarts(const int* start, std::size_t base) noexcept : start_(start), base_(base) {}
+  int operator*() const noexcept {
+    return static_cast<int>(base_ + static_cast<std::size_t>(*start_) / 2);
+  }
+  HeldStarts& operator++() noexcept {
+    ++start_;
+    return *this;
+  }
+  HeldStarts operator++(int) noexcept {
+    HeldStarts was = *this;
+    ++start_;
+    return was;
+  }
+  bool operator==(const HeldStarts& other) const noexcept { return start_ == other.start_; }
+  bool operator!=(const HeldStarts& other) const noexcept { return start_ != other.start_; }
+
+ private:
+  const int* start_;
+  std::size_t base_;
+};
+
 }  // namespace
 
 // The points go first: if growing the starts fails, every start already moved still
 // refers to points that are there.
-void StrokeOutput::flush() {
+StrokeOutput::Cursor StrokeOutput::flush(Cursor c) {
+  setCursor(c);
   points_.insert(points_.end(), HeldPoints(xy_), HeldPoints(xy_ + 2 * pointCount_));
+  const std::size_t base = pointBase_;
   pointBase_ += pointCount_;
   pointCount_ = 0;
-  starts_.insert(starts_.end(), startIndex_, startIndex_ + startCount_);
+  starts_.insert(starts_.end(), HeldStarts(startIndex_, base),
+                 HeldStarts(startIndex_ + startCount_, base));
   startCount_ = 0;
+  return cursor();
 }
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 // 1.3, flipped and not), for vector bytes, codes 8 and 9 and every arc code.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,4 +84,92 @@ TEST(ShxFloatPen, StrokePointsAreTheFloatPenAtUnrepresentableScales) {
   }
   // The arcs add points between their ends; the rest are matched one for one.
   EXPECT_GT(checked, 1000);
+}
+
+namespace {
+
+// A text font of height 126 with 40 shapes of random pen commands: pen up, pen down,
+// pen up and straight away down, both repeated, vector bytes (15, of length 0,
+// included), code 8, short code 9 lists and scale changes, in random order.
+Bytes randomPenFont(std::mt19937& rnd) {
+  auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  std::vector<testsupport::TextShape> shapes;
+  for (int k = 0; k < 40; ++k) {
+    Bytes b;
+    const int commands = 20 + pick(60);
+    for (int i = 0; i < commands; ++i) {
+      switch (pick(9)) {
+        case 0:
+          b.push_back(1);
+          break;
+        case 1:
+          b.push_back(2);
+          break;
+        case 2:
+        case 3:
+          b.insert(b.end(), {2, 1});
+          break;
+        case 4:
+          b.push_back(static_cast<std::uint8_t>(15 + pick(241)));
+          break;
+        case 5:
+        case 6:
+          b.insert(b.end(), {8, s8(pick(255) - 127), s8(pick(255) - 127)});
+          break;
+        case 7: {
+          b.push_back(9);
+          for (int n = 1 + pick(3); n > 0; --n) {
+            b.insert(b.end(), {s8(1 + pick(40)), s8(pick(81) - 40)});
+          }
+          b.insert(b.end(), {0, 0});
+          break;
+        }
+        default:
+          b.insert(b.end(), {static_cast<std::uint8_t>(3 + pick(2)),
+                             static_cast<std::uint8_t>(2 + pick(5))});
+          break;
+      }
+    }
+    b.push_back(pick(2) == 0 ? 2 : 1);
+    b.push_back(0);
+    shapes.push_back({static_cast<char>('!' + k), "r", b});
+  }
+  shapes.push_back({'?', "q", {0x10, 0}});
+  return testsupport::textFont(126, shapes);
+}
+
+}  // namespace
+
+TEST(ShxFloatPen, RandomPenCommandStreamsMatchTheReference) {
+  // Long enough that points and polyline starts are handed over in many blocks, and
+  // appended after what the vectors already hold.
+  std::mt19937 rnd(20261213);
+  LoadedFonts fonts(randomPenFont(rnd));
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    text += static_cast<char>('!' + rnd() % 40);
+  }
+  for (const float widthFactor : {0.7f, 1.3f}) {
+    for (const bool flipY : {false, true}) {
+      const ExpectedStroke want =
+          testsupport::referenceLine(fonts.shx(), text, 10.0f, widthFactor, flipY);
+      ASSERT_TRUE(want.modelled);
+      std::vector<int> starts = {0, 3};
+      std::vector<QvGePoint> points(7, QvGePoint(-1.0, -2.0, -3.0));
+      fonts.shx().getLineStripe(text.c_str(), 10.0f, widthFactor, starts, points, flipY);
+      ASSERT_GT(points.size(), 20000u);
+      EXPECT_EQ(starts[0], 0);
+      EXPECT_EQ(starts[1], 3);
+      for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(points[i].x, -1.0);
+      }
+      std::vector<int> ownStarts;
+      for (std::size_t k = 2; k < starts.size(); ++k) {
+        ownStarts.push_back(starts[k] - 7);
+      }
+      const std::vector<QvGePoint> ownPoints(points.begin() + 7, points.end());
+      EXPECT_EQ(testsupport::compareWithReference(want, ownStarts, ownPoints), "")
+          << "width factor " << widthFactor << ", flipY " << flipY;
+    }
+  }
 }

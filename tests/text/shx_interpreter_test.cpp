@@ -259,6 +259,40 @@ TEST(ShxInterpreter, FanOutOfSubshapesIsBounded) {
   EXPECT_EQ(fonts.shx().GetWidth(fonts.shx().txtShape('S')), r.x);
 }
 
+TEST(ShxInterpreter, PenUpThenDownAtTheEndOfTheBudgetStopsWhereTheBudgetDoes) {
+  // 'G' draws 8 units (9 commands with its end); 'F' calls it 10 times (102 commands per
+  // call of 'F'); 'S' puts the pen down, draws `lead` units, calls 'F' 160 times and
+  // then lifts the pen and puts it down again: 2, 1. With lead 62 the 2 is the last
+  // command the budget allows, so the pen stays up; with lead 61 the 1 is, so a new
+  // polyline of one point starts and the vector byte after it is not drawn.
+  const Bytes g = {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0};
+  Bytes f;
+  for (int i = 0; i < 10; ++i) {
+    f.insert(f.end(), {7, 'G'});
+  }
+  f.push_back(0);
+  struct Case {
+    int lead;
+    std::vector<int> starts;
+  };
+  const Case cases[] = {{62, {0}}, {61, {0, 1 + 61 + 12800}}};
+  for (const Case& c : cases) {
+    Bytes s{1};
+    s.insert(s.end(), static_cast<std::size_t>(c.lead), 0x10);
+    for (int i = 0; i < 160; ++i) {
+      s.insert(s.end(), {7, 'F'});
+    }
+    s.insert(s.end(), {2, 1, 0x10, 0});
+    LoadedFonts fonts = fontWith(s, {{'F', "f", f}, {'G', "g", g}});
+    const StrokeResult r = fonts.strokeText('S');
+    EXPECT_EQ(r.starts, c.starts) << "lead " << c.lead;
+    EXPECT_EQ(r.points.size(), static_cast<std::size_t>(1 + c.lead + 12800 + (c.lead == 61)))
+        << "lead " << c.lead;
+    EXPECT_EQ(r.x, static_cast<float>(c.lead + 12800)) << "lead " << c.lead;
+    EXPECT_EQ(fonts.shx().GetWidth(fonts.shx().txtShape('S')), r.x) << "lead " << c.lead;
+  }
+}
+
 TEST(ShxInterpreter, IdeographSubshapesUseTwoByteNumbers) {
   const Bytes hz = testsupport::ideographFont(
       16, {{0xB0, 0xA1, "base", {0x20, 0}},
