@@ -599,7 +599,18 @@ std::size_t ShapeBytes::skipName(std::size_t pos) const noexcept {
   if (pos >= size_) {
     return kEnded;
   }
-  const void* end = std::memchr(block_ + pos, 0, size_ - pos);
+  // Names are short, and a font's names are mostly of one length: a plain scan of the
+  // first bytes, then the library's search for longer ones.
+  const std::size_t near = size_ - pos < 16 ? size_ : pos + 16;
+  for (std::size_t i = pos; i < near; ++i) {
+    if (block_[i] == 0) {
+      return i + 1;
+    }
+  }
+  if (near == size_) {
+    return kEnded;
+  }
+  const void* end = std::memchr(block_ + near, 0, size_ - near);
   if (end == nullptr) {
     return kEnded;
   }
