@@ -44,7 +44,9 @@ constexpr int kMaxCommandsPerCharacter = 16384;
 constexpr double kArcStepDegrees = 11.25;
 constexpr double kPi = 3.14159265358979323846;
 
-inline int signedByte(unsigned char b) noexcept { return b < 128 ? b : b - 256; }
+// A byte as two's complement: one sign-extending load (every compiler we build with
+// converts out-of-range values to signed types modulo 2^8, as C++20 requires).
+inline int signedByte(unsigned char b) noexcept { return static_cast<std::int8_t>(b); }
 
 // The grammar of the shape commands: how many parameter bytes follow each command code.
 // Codes 16 and up are vector bytes (no parameters), and so are 15 and, as a command, 14
