@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "lff_fonts.h"
 #include "lff_import.h"
 #include "program.h"
 #include "rezarizede/shx.h"
@@ -29,8 +30,12 @@
 
 namespace {
 
-const std::string kFontDir = "/usr/share/librecad/fonts/";
-constexpr double kScale = 10.0;   // the importer's default: shape units per LFF unit
+using lfftest::compileSource;
+using lfftest::importAndCompile;
+using lfftest::installed;
+using lfftest::kFontDir;
+using lfftest::kScale;
+using lfftest::writeTemp;
 constexpr double kSpacing = 3.0;  // LetterSpacing of the fonts below (LFF units)
 constexpr double kWordSpacing = 6.75;
 // Each LFF vertex is rounded to whole shape units, so it may move by half a unit in x
@@ -274,39 +279,6 @@ double expectedAdvance(const std::vector<Polyline>& lines) {
   return any ? (std::max(right, 0.0) + kSpacing) * kScale : kWordSpacing * kScale;
 }
 
-std::string writeTemp(const std::vector<std::uint8_t>& bytes) {
-  char path[] = "/tmp/qvshx_it_XXXXXX";
-  const int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-  return path;
-}
-
-std::vector<std::uint8_t> compileSource(const std::string& source) {
-  const qvshx::ParsedSource p = qvshx::parseShapeSource(source);
-  for (const qvshx::Diagnostic& d : p.diagnostics) {
-    EXPECT_TRUE(d.warning) << qvshx::formatDiagnostic("source", d);
-  }
-  return qvshx::compileFont(p.font);
-}
-
-// Imports `file` into shape source, compiles it and returns the compiled bytes.
-std::vector<std::uint8_t> importAndCompile(const std::string& file, const std::string& encoding) {
-  std::ifstream in(kFontDir + file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  qvshx::LffFont lff;
-  std::vector<qvshx::Diagnostic> d;
-  EXPECT_TRUE(qvshx::parseLff(ss.str(), lff, d));
-  qvshx::ImportOptions o;
-  o.encoding = encoding;
-  o.scale = kScale;
-  qvshx::ImportResult r;
-  EXPECT_TRUE(qvshx::importLff(lff, o, r));
-  return compileSource(qvshx::writeShapeSource(r.font, r.headerComments, r.shapeComments));
-}
-
 struct Tally {
   std::size_t glyphs = 0;
   std::size_t polylines = 0;
@@ -429,8 +401,6 @@ Tally compareFont(const std::string& file, const std::string& encoding, bool ide
       tally.deviation.vertex, tally.deviation.path);
   return tally;
 }
-
-bool installed(const std::string& file) { return ::access((kFontDir + file).c_str(), R_OK) == 0; }
 
 }  // namespace
 

@@ -1,0 +1,66 @@
+// Debian's LibreCAD stroke fonts (librecad-data) imported and compiled with the qvshx
+// code, for the tests that need real fonts.
+#ifndef REZARIZEDE_TESTS_TOOLS_LFF_FONTS_H
+#define REZARIZEDE_TESTS_TOOLS_LFF_FONTS_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lff_import.h"
+#include "shape_font.h"
+#include "shp_source.h"
+#include "shx_layout.h"
+
+namespace lfftest {
+
+const std::string kFontDir = "/usr/share/librecad/fonts/";
+constexpr double kScale = 10.0;  // the importer's default: shape units per LFF unit
+
+inline bool installed(const std::string& file) {
+  return ::access((kFontDir + file).c_str(), R_OK) == 0;
+}
+
+inline std::string writeTemp(const std::vector<std::uint8_t>& bytes) {
+  char path[] = "/tmp/qvshx_it_XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+  return path;
+}
+
+inline std::vector<std::uint8_t> compileSource(const std::string& source) {
+  const qvshx::ParsedSource p = qvshx::parseShapeSource(source);
+  for (const qvshx::Diagnostic& d : p.diagnostics) {
+    EXPECT_TRUE(d.warning) << qvshx::formatDiagnostic("source", d);
+  }
+  return qvshx::compileFont(p.font);
+}
+
+// Imports `file` into shape source, compiles it and returns the compiled bytes.
+inline std::vector<std::uint8_t> importAndCompile(const std::string& file,
+                                                  const std::string& encoding) {
+  std::ifstream in(kFontDir + file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  qvshx::LffFont lff;
+  std::vector<qvshx::Diagnostic> d;
+  EXPECT_TRUE(qvshx::parseLff(ss.str(), lff, d));
+  qvshx::ImportOptions o;
+  o.encoding = encoding;
+  o.scale = kScale;
+  qvshx::ImportResult r;
+  EXPECT_TRUE(qvshx::importLff(lff, o, r));
+  return compileSource(qvshx::writeShapeSource(r.font, r.headerComments, r.shapeComments));
+}
+
+}  // namespace lfftest
+
+#endif  // REZARIZEDE_TESTS_TOOLS_LFF_FONTS_H
