@@ -755,36 +755,6 @@ class HeldPoints {
   const float* xy_;
 };
 
-// The held starts as point indices into the whole output.
-class HeldStarts {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = int;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const int*;
-  using reference = int;
-
-  HeldStarts(const int* start, std::size_t base) noexcept : start_(start), base_(base) {}
-  int operator*() const noexcept {
-    return static_cast<int>(base_ + static_cast<std::size_t>(*start_) / 2);
-  }
-  HeldStarts& operator++() noexcept {
-    ++start_;
-    return *this;
-  }
-  HeldStarts operator++(int) noexcept {
-    HeldStarts was = *this;
-    ++start_;
-    return was;
-  }
-  bool operator==(const HeldStarts& other) const noexcept { return start_ == other.start_; }
-  bool operator!=(const HeldStarts& other) const noexcept { return start_ != other.start_; }
-
- private:
-  const int* start_;
-  std::size_t base_;
-};
-
 }  // namespace
 
 // The points go first: if growing the starts fails, every start already moved still
@@ -792,11 +762,14 @@ class HeldStarts {
 StrokeOutput::Cursor StrokeOutput::flush(Cursor c) {
   setCursor(c);
   points_.insert(points_.end(), HeldPoints(xy_), HeldPoints(xy_ + 2 * pointCount_));
-  const std::size_t base = pointBase_;
+  // Each start, held as its point's offset among the held coordinates, becomes that
+  // point's index in the whole output.
+  for (std::size_t i = 0; i < startCount_; ++i) {
+    startIndex_[i] = static_cast<int>(pointBase_ + static_cast<std::size_t>(startIndex_[i]) / 2);
+  }
   pointBase_ += pointCount_;
   pointCount_ = 0;
-  starts_.insert(starts_.end(), HeldStarts(startIndex_, base),
-                 HeldStarts(startIndex_ + startCount_, base));
+  starts_.insert(starts_.end(), startIndex_, startIndex_ + startCount_);
   startCount_ = 0;
   return cursor();
 }

@@ -27,6 +27,20 @@ inline bool installed(const std::string& file) {
   return ::access((kFontDir + file).c_str(), R_OK) == 0;
 }
 
+// Skips the test when librecad-data does not provide `file`.
+#define REQUIRE_LFF_FONT(file)                                                                  \
+  do {                                                                                          \
+    if (!lfftest::installed(file)) {                                                            \
+      GTEST_SKIP() << "librecad-data is not installed (" << lfftest::kFontDir << (file) << ")"; \
+    }                                                                                           \
+  } while (false)
+
+// Small stand-ins for the font a test does not look at: the library strokes and measures
+// mixed text only with both fonts loaded.
+constexpr const char* kStandInTextFont = "*0,4,T\n6,2,0,0\n*03F,2,q\n2,0\n";
+constexpr const char* kStandInIdeographFont =
+    "*BIGFONT 1,1,0A1,0FE\n*0,4,H\n16,0,0,0\n*0FEFE,2,x\n2,0\n";
+
 inline std::string writeTemp(const std::vector<std::uint8_t>& bytes) {
   char path[] = "/tmp/qvshx_it_XXXXXX";
   const int fd = mkstemp(path);

@@ -32,7 +32,6 @@ namespace {
 
 using lfftest::compileSource;
 using lfftest::importAndCompile;
-using lfftest::installed;
 using lfftest::kFontDir;
 using lfftest::kScale;
 using lfftest::writeTemp;
@@ -296,8 +295,7 @@ Tally compareFont(const std::string& file, const std::string& encoding, bool ide
   const std::string fontPath = writeTemp(importAndCompile(file, encoding));
   // getLineStripe draws only with both fonts loaded: the other one is a small stand-in.
   const std::string otherPath = writeTemp(
-      compileSource(ideographs ? "*0,4,T\n6,2,0,0\n*03F,2,q\n2,0\n"
-                               : "*BIGFONT 1,1,0A1,0FE\n*0,4,H\n16,0,0,0\n*0FEFE,2,x\n2,0\n"));
+      compileSource(ideographs ? lfftest::kStandInTextFont : lfftest::kStandInIdeographFont));
   QvGeShx shx;
   EXPECT_EQ(ideographs ? shx.SetHzFont("", fontPath.c_str()) : shx.SetTxtFont("", fontPath.c_str()),
             1);
@@ -405,9 +403,7 @@ Tally compareFont(const std::string& file, const std::string& encoding, bool ide
 }  // namespace
 
 TEST(LffIntegration, JapaneseIdeographFontStrokesLikeItsSource) {
-  if (!installed("kst32b.lff")) {
-    GTEST_SKIP() << "librecad-data is not installed (" << kFontDir << "kst32b.lff)";
-  }
+  REQUIRE_LFF_FONT("kst32b.lff");
   const Tally t = compareFont("kst32b.lff", "EUC-JP", true);
   RecordProperty("glyphs_compared", static_cast<int>(t.glyphs));
   EXPECT_EQ(t.failures, 0u);
@@ -416,9 +412,7 @@ TEST(LffIntegration, JapaneseIdeographFontStrokesLikeItsSource) {
 
 TEST(LffIntegration, LatinTextFontsStrokeLikeTheirSource) {
   for (const char* file : {"romans.lff", "standard.lff"}) {
-    if (!installed(file)) {
-      GTEST_SKIP() << "librecad-data is not installed (" << kFontDir << file << ")";
-    }
+    REQUIRE_LFF_FONT(file);
     const Tally t = compareFont(file, "ISO-8859-1", false);
     RecordProperty(std::string(file) + "_glyphs_compared", static_cast<int>(t.glyphs));
     EXPECT_EQ(t.failures, 0u) << file;
@@ -427,24 +421,6 @@ TEST(LffIntegration, LatinTextFontsStrokeLikeTheirSource) {
 }
 
 namespace {
-
-// The polylines of an SVG that qvshx render wrote, in drawing coordinates.
-std::vector<std::vector<P>> svgPolylines(const std::string& svg) {
-  std::vector<std::vector<P>> out;
-  const std::string key = "points=\"";
-  for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at)) {
-    at += key.size();
-    std::string list = svg.substr(at, svg.find('"', at) - at);
-    std::replace(list.begin(), list.end(), ',', ' ');
-    std::istringstream in(list);
-    std::vector<P> line;
-    for (P p{0, 0}; in >> p.x >> p.y;) {
-      line.push_back(p);
-    }
-    out.push_back(line);
-  }
-  return out;
-}
 
 // Imports kFontDir/name.lff with the qvshx program and compiles it in dir; returns the
 // compiled font's path.
@@ -466,9 +442,7 @@ std::string compiledWithTheProgram(const qvshx_test::TempDir& dir, const std::st
 // font that has it, Latin-1 letters and signs from 0xA1 up included.
 TEST(LffIntegration, TextComesOutAsTyped) {
   REQUIRE_PROGRAM();
-  if (!installed("romans.lff")) {
-    GTEST_SKIP() << "librecad-data is not installed (" << kFontDir << "romans.lff)";
-  }
+  REQUIRE_LFF_FONT("romans.lff");
   qvshx_test::TempDir dir;
   std::string shx;
   ASSERT_NO_FATAL_FAILURE(shx = compiledWithTheProgram(dir, "romans", "ISO-8859-1"));
@@ -492,8 +466,7 @@ TEST(LffIntegration, TextComesOutAsTyped) {
   for (const char c : latin1) {
     unsignedCodes.push_back(static_cast<unsigned char>(c));
   }
-  const std::string standIn =
-      writeTemp(compileSource("*BIGFONT 1,1,0A1,0FE\n*0,4,H\n16,0,0,0\n*0FEFE,2,x\n2,0\n"));
+  const std::string standIn = writeTemp(compileSource(lfftest::kStandInIdeographFont));
   QvGeShx shx2;
   ASSERT_EQ(shx2.SetTxtFont("", shx.c_str()), 1);
   ASSERT_EQ(shx2.SetHzFont("", standIn.c_str()), 1);
@@ -502,7 +475,7 @@ TEST(LffIntegration, TextComesOutAsTyped) {
   std::vector<QvGePoint> points;
   shx2.getCodeLineStripe(unsignedCodes.data(), unsignedCodes.size(), 10.0f, 1.0f, starts, points,
                          false);
-  const std::vector<std::vector<P>> drawn = svgPolylines(r.out);
+  const qvshx_test::Polylines drawn = qvshx_test::readPolylines(r.out);
   ASSERT_EQ(drawn.size(), starts.size());
   for (std::size_t k = 0; k < starts.size(); ++k) {
     const std::size_t first = static_cast<std::size_t>(starts[k]);
@@ -519,9 +492,7 @@ TEST(LffIntegration, TextComesOutAsTyped) {
 // The ideograph specimen: a code chart of every glyph, small enough to open.
 TEST(LffIntegration, IdeographSpecimenIsSmall) {
   REQUIRE_PROGRAM();
-  if (!installed("kst32b.lff")) {
-    GTEST_SKIP() << "librecad-data is not installed (" << kFontDir << "kst32b.lff)";
-  }
+  REQUIRE_LFF_FONT("kst32b.lff");
   qvshx_test::TempDir dir;
   std::string shx;
   ASSERT_NO_FATAL_FAILURE(shx = compiledWithTheProgram(dir, "kst32b", "EUC-JP"));

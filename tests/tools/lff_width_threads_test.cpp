@@ -31,12 +31,9 @@ std::uint32_t bitsOf(float v) {
 }  // namespace
 
 TEST(LffWidthThreads, EveryKst32bIdeographMeasuresAsInterpretedFromSeveralThreads) {
-  if (!lfftest::installed("kst32b.lff")) {
-    GTEST_SKIP() << "librecad-data is not installed (" << lfftest::kFontDir << "kst32b.lff)";
-  }
+  REQUIRE_LFF_FONT("kst32b.lff");
   const std::string hzPath = lfftest::writeTemp(lfftest::importAndCompile("kst32b.lff", "EUC-JP"));
-  const std::string txtPath =
-      lfftest::writeTemp(lfftest::compileSource("*0,4,T\n6,2,0,0\n*03F,2,q\n2,0\n"));
+  const std::string txtPath = lfftest::writeTemp(lfftest::compileSource(lfftest::kStandInTextFont));
   testsupport::ShxProbe shx;  // GetWidth is protected
   ASSERT_EQ(shx.SetHzFont("", hzPath.c_str()), 1);
   ASSERT_EQ(shx.SetTxtFont("", txtPath.c_str()), 1);

@@ -1,5 +1,5 @@
 // Running the qvshx program from tests: a scratch directory, the program's exit status,
-// its output, and small file helpers.
+// its output, small file helpers, and reading back the SVG it draws.
 #ifndef QVSHX_TEST_PROGRAM_H
 #define QVSHX_TEST_PROGRAM_H
 
@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace qvshx_test {
 
@@ -83,6 +85,39 @@ inline ProgramRun qvshx(const TempDir& dir, const std::string& args,
 
 inline std::string fixture(const std::string& name) {
   return std::string(QVSHX_TEST_FIXTURES) + "/" + name;
+}
+
+struct Pt {
+  double x;
+  double y;
+};
+using Polylines = std::vector<std::vector<Pt>>;
+
+// The text of every attribute `name="..."` in an SVG, in file order.
+inline std::vector<std::string> attributes(const std::string& svg, const std::string& name) {
+  std::vector<std::string> out;
+  const std::string key = name + "=\"";
+  for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at)) {
+    at += key.size();
+    const std::size_t end = svg.find('"', at);
+    out.push_back(svg.substr(at, end - at));
+  }
+  return out;
+}
+
+// The points of every <polyline> of an SVG, in file order.
+inline Polylines readPolylines(const std::string& svg) {
+  Polylines out;
+  for (std::string list : attributes(svg, "points")) {
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream in(list);
+    std::vector<Pt> pts;
+    for (Pt p{0, 0}; in >> p.x >> p.y;) {
+      pts.push_back(p);
+    }
+    out.push_back(pts);
+  }
+  return out;
 }
 
 }  // namespace qvshx_test

@@ -15,39 +15,6 @@ using namespace qvshx_test;
 
 namespace {
 
-struct Pt {
-  double x;
-  double y;
-};
-using Polylines = std::vector<std::vector<Pt>>;
-
-// The text of every attribute `name="..."` in an SVG, in file order.
-std::vector<std::string> attributes(const std::string& svg, const std::string& name) {
-  std::vector<std::string> out;
-  const std::string key = name + "=\"";
-  for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at)) {
-    at += key.size();
-    const std::size_t end = svg.find('"', at);
-    out.push_back(svg.substr(at, end - at));
-  }
-  return out;
-}
-
-// The points of every <polyline> of an SVG, in file order.
-Polylines readPolylines(const std::string& svg) {
-  Polylines out;
-  for (std::string list : attributes(svg, "points")) {
-    std::replace(list.begin(), list.end(), ',', ' ');
-    std::istringstream in(list);
-    std::vector<Pt> pts;
-    for (Pt p{0, 0}; in >> p.x >> p.y;) {
-      pts.push_back(p);
-    }
-    out.push_back(pts);
-  }
-  return out;
-}
-
 void expectPolylines(const Polylines& got, const Polylines& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t k = 0; k < want.size(); ++k) {
@@ -225,27 +192,24 @@ TEST(QvshxRender, StrokeWidthFollowsTheHeight) {
 
 namespace {
 
-// The x attribute of the <text> element whose content is exactly `content`.
-double textX(const std::string& svg, const std::string& content) {
+// The `name` attribute of the <text> element whose content is exactly `content`.
+double textAttribute(const std::string& svg, const std::string& content, const std::string& name) {
   const std::size_t at = svg.find(">" + content + "</text>");
   if (at == std::string::npos) {
     ADD_FAILURE() << "no label " << content;
     return 0.0;
   }
   const std::size_t start = svg.rfind("<text", at);
-  const std::size_t x = svg.find(" x=\"", start);
-  return std::atof(svg.c_str() + x + 4);
+  const std::string key = " " + name + "=\"";
+  return std::atof(svg.c_str() + svg.find(key, start) + key.size());
+}
+
+double textX(const std::string& svg, const std::string& content) {
+  return textAttribute(svg, content, "x");
 }
 
 double textY(const std::string& svg, const std::string& content) {
-  const std::size_t at = svg.find(">" + content + "</text>");
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no label " << content;
-    return 0.0;
-  }
-  const std::size_t start = svg.rfind("<text", at);
-  const std::size_t y = svg.find(" y=\"", start);
-  return std::atof(svg.c_str() + y + 4);
+  return textAttribute(svg, content, "y");
 }
 
 std::size_t count(const std::string& text, const std::string& what) {

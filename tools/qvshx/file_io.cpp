@@ -11,6 +11,15 @@
 
 namespace qvshx {
 
+bool readStream(std::FILE* f, std::string& data) {
+  char buf[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    data.append(buf, n);
+  }
+  return std::ferror(f) == 0;
+}
+
 namespace {
 
 // ---- temporary files that an interrupt must not leave behind ----------------------------
@@ -118,15 +127,6 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     done += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-bool readStream(std::FILE* f, std::string& data) {
-  char buf[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    data.append(buf, n);
-  }
-  return std::ferror(f) == 0;
 }
 
 bool readBytes(const std::string& path, std::string& contents, std::string& error) {

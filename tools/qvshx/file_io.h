@@ -21,6 +21,9 @@ inline bool isStandardStream(const std::string& path) { return path == "-"; }
 bool readInput(const std::string& path, std::string& contents, std::string& error);
 bool readInput(const std::string& path, std::vector<std::uint8_t>& contents, std::string& error);
 
+// Appends everything left in an open stream to `data`; false on a read error.
+bool readStream(std::FILE* f, std::string& data);
+
 // False with a one-line reason when `output` is the same file as one of `inputs`
 // (device and inode compared, after following symbolic links, so that another name or a
 // hard link is caught too). "-" stands for the standard stream on either side. Only

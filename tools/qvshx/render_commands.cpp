@@ -80,15 +80,6 @@ bool loadStandIn(QvGeShx& shx, FontKind kind, std::string& error) {
   return true;
 }
 
-bool readAll(std::FILE* in, std::string& text) {
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
-    text.append(buf, n);
-  }
-  return std::ferror(in) == 0;
-}
-
 bool readsStandardInput(const TextOptions& o) { return o.text.empty() || o.text == "-"; }
 
 std::vector<std::string> inputsOf(const TextOptions& o) {
@@ -151,7 +142,7 @@ bool prepare(const TextOptions& o, std::FILE* in, std::FILE* err, QvGeShx& shx, 
   std::string text = o.text;
   if (readsStandardInput(o)) {
     text.clear();
-    if (!readAll(in, text)) {
+    if (!readStream(in, text)) {
       error = "cannot read the text from standard input";
       return false;
     }
