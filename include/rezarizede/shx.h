@@ -60,6 +60,49 @@ class REZARIZEDE_API QvGeShx {
   /// Load the ideograph font; path, results and rejections as for SetTxtFont.
   int SetHzFont(const char* directory, const char* fileName);
 
+  /// @name Fonts from bytes
+  /// For hosts that hold a font file in memory (read from an archive, a drawing, the
+  /// network): the `size` bytes at `data` are taken as the whole font file and copied, so
+  /// the caller may free them as soon as the call returns. Results and rejections are
+  /// exactly those of SetTxtFont and SetHzFont for a file with these bytes; null data
+  /// with a non-zero size is 0.
+  ///@{
+  /// Load the text font from the bytes of its file.
+  int SetTextFontFromBytes(const void* data, std::size_t size);
+  /// Load the ideograph font from the bytes of its file.
+  int SetIdeographFontFromBytes(const void* data, std::size_t size);
+  ///@}
+
+  /// What a font's description shape (shape 0) says, in shape units, and a text font's
+  /// line spacing.
+  struct FontMetrics {
+    /// False when the font is not loaded (every other field is then 0).
+    bool loaded;
+    /// How far capitals rise above the baseline, the description's unsigned byte (0 when
+    /// the font leaves it 0; the measuring members then take 6 for a text font and 16 for
+    /// an ideograph font).
+    int above;
+    /// How far descenders reach below the baseline, an unsigned byte.
+    int below;
+    /// 2 for a font that can also be drawn vertically (code 14 honoured), 0 otherwise.
+    int modes;
+    /// True for a text font numbered by Unicode code point (a description in the
+    /// Unicode form, above, below, modes, encoding 0, type, 0).
+    bool unicode;
+    /// Text font: the downward pen travel of its line-feed shape (code 10), positive
+    /// downwards; 0 when it has none or its shape does not move down. 0 for an ideograph
+    /// font.
+    double lineFeed;
+  };
+  /// The text font's metrics.
+  FontMetrics textFontMetrics() const noexcept;
+  /// The ideograph font's metrics.
+  FontMetrics ideographFontMetrics() const noexcept;
+  /// Whether the text font has a shape of its own numbered `code` (0..65535: codes above
+  /// 255 are the signs 256..258 of a non-Unicode font, or any character of a Unicode
+  /// one). False when no text font is loaded.
+  bool hasTextShape(std::uint32_t code) const noexcept;
+
   /// Advance width of text with every byte a text-font character:
   /// float(k * sum of shape widths), k = float(height * widthFactor / txtHeight).
   /// 0 when no text font is loaded or text is null.

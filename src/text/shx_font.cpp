@@ -6,9 +6,11 @@
 // short for its header, index and info shape is rejected, and an index entry whose shape
 // would start outside the shape block is ignored, so nothing read later can lead the
 // interpreter outside the block.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -56,7 +58,9 @@ float heightFromByte(unsigned char b, float whenZero) noexcept {
   return h == 0 ? whenZero : static_cast<float>(h);
 }
 
-// One allocation: a font record of `recordSize` bytes, then the whole file.
+// One allocation: a font record of `recordSize` bytes, then the whole font file. The
+// file is either read from disk or copied from the caller's bytes; the parsers below see
+// only the image and cannot tell the two apart, so both paths load and reject alike.
 class FontImage {
  public:
   FontImage() noexcept = default;
@@ -66,7 +70,7 @@ class FontImage {
 
   // Reads the file whole; false (and nothing held) when it cannot be opened, sized,
   // allocated for or read completely.
-  bool load(const std::string& path, std::size_t recordSize) noexcept {
+  bool read(const std::string& path, std::size_t recordSize) noexcept {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
       return false;
@@ -74,23 +78,27 @@ class FontImage {
     bool ok = false;
     if (std::fseek(file, 0, SEEK_END) == 0) {
       const long end = std::ftell(file);
-      if (end >= 0 &&
-          static_cast<unsigned long>(end) <= static_cast<std::size_t>(-1) - recordSize &&
-          std::fseek(file, 0, SEEK_SET) == 0) {
-        size_ = static_cast<std::size_t>(end);
-        memory_ = ::operator new(recordSize + size_, std::nothrow);
-        if (memory_ != nullptr) {
-          bytes_ = static_cast<unsigned char*>(memory_) + recordSize;
-          ok = std::fread(bytes_, 1, size_, file) == size_;
-        }
+      if (end >= 0 && std::fseek(file, 0, SEEK_SET) == 0 &&
+          allocate(static_cast<std::size_t>(end), recordSize)) {
+        ok = std::fread(bytes_, 1, size_, file) == size_;
       }
     }
     std::fclose(file);
     if (!ok) {
-      ::operator delete(memory_);
-      memory_ = nullptr;
+      clear();
     }
     return ok;
+  }
+
+  // Copies size bytes from data; false (and nothing held) when memory runs out.
+  bool copy(const void* data, std::size_t size, std::size_t recordSize) noexcept {
+    if (!allocate(size, recordSize)) {
+      return false;
+    }
+    if (size > 0) {
+      std::memcpy(bytes_, data, size);
+    }
+    return true;
   }
 
   const unsigned char* bytes() const noexcept { return bytes_; }
@@ -101,6 +109,25 @@ class FontImage {
   void release() noexcept { memory_ = nullptr; }
 
  private:
+  bool allocate(std::size_t size, std::size_t recordSize) noexcept {
+    if (size > static_cast<std::size_t>(-1) - recordSize) {
+      return false;
+    }
+    memory_ = ::operator new(recordSize + size, std::nothrow);
+    if (memory_ == nullptr) {
+      return false;
+    }
+    bytes_ = static_cast<unsigned char*>(memory_) + recordSize;
+    size_ = size;
+    return true;
+  }
+  void clear() noexcept {
+    ::operator delete(memory_);
+    memory_ = nullptr;
+    bytes_ = nullptr;
+    size_ = 0;
+  }
+
   void* memory_ = nullptr;
   unsigned char* bytes_ = nullptr;
   std::size_t size_ = 0;
@@ -141,6 +168,23 @@ void releaseFonts(std::int32_t* txtIndex, std::int32_t** hzIndex) noexcept {
 }
 
 }  // namespace
+
+std::size_t sortWideShapes(WideShape* shapes, std::size_t count) noexcept {
+  WideShape* end = std::remove_if(shapes, shapes + count,
+                                  [](const WideShape& w) noexcept { return w.offset < 0; });
+  std::stable_sort(shapes, end,
+                   [](const WideShape& a, const WideShape& b) noexcept { return a.code < b.code; });
+  // Of equal codes, in file order after the stable sort, the last one stays.
+  std::size_t kept = 0;
+  for (WideShape* w = shapes; w != end; ++w) {
+    if (w + 1 != end && w[1].code == w->code) {
+      continue;
+    }
+    shapes[kept++] = *w;
+  }
+  return kept;
+}
+
 }  // namespace detail
 }  // namespace rezarizede
 
@@ -190,16 +234,39 @@ QvGeShx& QvGeShx::operator=(const QvGeShx& other) noexcept {
   return *this;
 }
 
-// Text font file, laid out as docs/file-layouts.md describes.
-int QvGeShx::SetTxtFont(const char* directory, const char* fileName) {
-  using namespace rezarizede::detail;
-  if (txtIndex != nullptr || fileName == nullptr) {
-    return 0;
+namespace rezarizede {
+namespace detail {
+namespace {
+
+// The data bytes of a font's description shape (its name skipped), as a metrics record.
+// The ordinary form is above, below, modes, 0; the Unicode form above, below, modes,
+// encoding, type, 0, with encoding 0 for a font numbered by Unicode. Any other length is
+// read like the ordinary form from its end, where the loaders take the height byte.
+FontMetrics describe(const unsigned char* info, std::size_t length) noexcept {
+  FontMetrics m;
+  std::size_t name = 0;
+  while (name < length && info[name] != 0) {
+    ++name;
   }
-  FontImage image;
-  if (!image.load(fontPath(directory, fileName), sizeof(ShxTextFont))) {
-    return 0;
+  const unsigned char* data = info + (name < length ? name + 1 : length);
+  const std::size_t n = static_cast<std::size_t>(info + length - data);
+  if (n == 6) {
+    m.above = data[0];
+    m.below = data[1];
+    m.modes = data[2];
+    m.unicode = data[3] == 0;
+  } else {
+    // The height byte is 4 before the end in every layout the loaders accept.
+    const unsigned char* end = info + length;
+    m.above = end[-4];
+    m.below = end[-3];
+    m.modes = end[-2];
   }
+  return m;
+}
+
+// A text font from its file image. 1 on success, 0 (image untouched) on rejection.
+int installTextFont(QvGeShx& shx, FontImage& image) {
   const unsigned char* file = image.bytes();
   const std::size_t fileSize = image.size();
   if (fileSize < 34) {
@@ -214,24 +281,43 @@ int QvGeShx::SetTxtFont(const char* directory, const char* fileName) {
     return 0;
   }
   const std::size_t blockStart = indexEnd + static_cast<std::size_t>(infoLength);
+  const std::size_t blockSize = fileSize - blockStart;
+
+  // Shapes numbered above 255 live beside the 256-entry index, sorted by code; their
+  // table is the one allocation a text font has besides its image.
+  std::size_t wideCount = 0;
+  for (std::int32_t k = 1; k < count; ++k) {
+    wideCount += le16u(file + 30 + 4 * k) > 255 ? 1u : 0u;
+  }
+  WideShape* wide = nullptr;
+  if (wideCount > 0) {
+    wide = new (std::nothrow) WideShape[wideCount];
+    if (wide == nullptr) {
+      return 0;
+    }
+  }
 
   ShxTextFont* font = new (image.memory()) ShxTextFont;
   image.release();
   font->refs.store(1, std::memory_order_relaxed);
   font->view.block = image.bytes() + blockStart;
-  font->view.size = fileSize - blockStart;
+  font->view.size = blockSize;
   font->view.textShapes = font->ownShape;
+  font->metrics = describe(file + indexEnd, static_cast<std::size_t>(infoLength));
   for (std::int32_t& offset : font->ownShape) {
     offset = -1;
   }
 
   std::int32_t defaultOffset = -1;
   std::int32_t running = 0;  // sum of int16 lengths: cannot overflow 32 bits
+  std::size_t wideFound = 0;
   for (std::int32_t k = 1; k < count; ++k) {
     const unsigned char* entry = file + 30 + 4 * k;
     const std::int32_t code = le16u(entry);
-    const std::int32_t offset = checkedOffset(running, font->view.size);
-    if (offset >= 0 && code <= 255) {
+    const std::int32_t offset = checkedOffset(running, blockSize);
+    if (code > 255) {
+      wide[wideFound++] = WideShape{static_cast<std::uint32_t>(code), offset};
+    } else if (offset >= 0) {
       font->ownShape[code] = offset;
       if (code == 63) {
         defaultOffset = offset;
@@ -239,6 +325,8 @@ int QvGeShx::SetTxtFont(const char* directory, const char* fileName) {
     }
     running += le16s(entry + 2);
   }
+  font->wide = wide;
+  font->wideCount = sortWideShapes(wide, wideCount);
   if (defaultOffset < 0) {
     defaultOffset = 0;
   }
@@ -253,25 +341,22 @@ int QvGeShx::SetTxtFont(const char* directory, const char* fileName) {
             ? measureShape(font->view, static_cast<std::size_t>(font->ownShape[code]))
             : font->defaultWidth;
   }
+  // Line spacing is a matter of horizontal text: the line feed is traced as it is drawn.
+  if (font->ownShape[10] >= 0) {
+    font->metrics.lineFeed =
+        -traceAdvance(font->view, static_cast<std::size_t>(font->ownShape[10]), false).y;
+  }
 
-  txtHeight = heightFromByte(file[blockStart - 4], 6.0f);
-  txtIndex = font->index;
-  txtShapes = image.bytes() + blockStart;
-  txtDefaultOffset = defaultOffset;
-  txtLoaded = true;
+  shx.txtHeight = heightFromByte(file[blockStart - 4], 6.0f);
+  shx.txtIndex = font->index;
+  shx.txtShapes = image.bytes() + blockStart;
+  shx.txtDefaultOffset = defaultOffset;
+  shx.txtLoaded = true;
   return 1;
 }
 
-// Ideograph font file, laid out as docs/file-layouts.md describes.
-int QvGeShx::SetHzFont(const char* directory, const char* fileName) {
-  using namespace rezarizede::detail;
-  if (hzIndex != nullptr || fileName == nullptr) {
-    return 0;
-  }
-  FontImage image;
-  if (!image.load(fontPath(directory, fileName), sizeof(ShxIdeographFont))) {
-    return 0;
-  }
+// An ideograph font from its file image. 1 on success, 0 (image untouched) on rejection.
+int installIdeographFont(QvGeShx& shx, FontImage& image) {
   const unsigned char* file = image.bytes();
   const std::size_t fileSize = image.size();
   if (fileSize < 43) {
@@ -293,8 +378,9 @@ int QvGeShx::SetHzFont(const char* directory, const char* fileName) {
   font->refs.store(1, std::memory_order_relaxed);
   font->view.block = image.bytes() + blockStart;
   font->view.size = fileSize - blockStart;
-  for (int row = 0; row < kHzSide; ++row) {
-    font->rows[row] = font->cells + kHzSide * row;
+  font->metrics = describe(file + infoOffset, static_cast<std::size_t>(infoLength));
+  for (int row = 0; row < kIdeographSide; ++row) {
+    font->rows[row] = font->cells + kIdeographSide * row;
   }
   for (std::int32_t& cell : font->cells) {
     cell = -1;
@@ -309,20 +395,106 @@ int QvGeShx::SetHzFont(const char* directory, const char* fileName) {
     const unsigned char trail = entry[0];
     const unsigned char lead = entry[1];
     // Only pairs of bytes 0xA1..0xFE have a cell; entry (0, 0) is a placeholder.
-    if (trail < 0xA1 || trail > 0xFE || lead < 0xA1 || lead > 0xFE) {
+    if (trail < kFirstCodeByte || trail > kLastCodeByte || lead < kFirstCodeByte ||
+        lead > kLastCodeByte) {
       continue;
     }
     const std::int32_t offset =
         checkedOffset(le32s(entry + 4) - static_cast<std::int64_t>(blockStart), font->view.size);
     if (offset >= 0) {
-      font->rows[trail - 0xA1][lead - 0xA1] = offset;
+      font->rows[trail - kFirstCodeByte][lead - kFirstCodeByte] = offset;
     }
   }
 
-  hzHeight = heightFromByte(
+  shx.hzHeight = heightFromByte(
       file[static_cast<std::size_t>(infoOffset) + static_cast<std::size_t>(infoLength) - 4], 16.0f);
-  hzIndex = font->rows;
-  hzShapes = image.bytes() + blockStart;
-  hzLoaded = true;
+  shx.hzIndex = font->rows;
+  shx.hzShapes = image.bytes() + blockStart;
+  shx.hzLoaded = true;
   return 1;
+}
+
+}  // namespace
+}  // namespace detail
+}  // namespace rezarizede
+
+int QvGeShx::SetTxtFont(const char* directory, const char* fileName) {
+  using namespace rezarizede::detail;
+  FontImage image;
+  if (txtIndex != nullptr || fileName == nullptr ||
+      !image.read(fontPath(directory, fileName), sizeof(ShxTextFont))) {
+    return 0;
+  }
+  return installTextFont(*this, image);
+}
+
+int QvGeShx::SetHzFont(const char* directory, const char* fileName) {
+  using namespace rezarizede::detail;
+  FontImage image;
+  if (hzIndex != nullptr || fileName == nullptr ||
+      !image.read(fontPath(directory, fileName), sizeof(ShxIdeographFont))) {
+    return 0;
+  }
+  return installIdeographFont(*this, image);
+}
+
+int QvGeShx::SetTextFontFromBytes(const void* data, std::size_t size) {
+  using namespace rezarizede::detail;
+  FontImage image;
+  if (txtIndex != nullptr || (data == nullptr && size > 0) ||
+      !image.copy(data, size, sizeof(ShxTextFont))) {
+    return 0;
+  }
+  return installTextFont(*this, image);
+}
+
+int QvGeShx::SetIdeographFontFromBytes(const void* data, std::size_t size) {
+  using namespace rezarizede::detail;
+  FontImage image;
+  if (hzIndex != nullptr || (data == nullptr && size > 0) ||
+      !image.copy(data, size, sizeof(ShxIdeographFont))) {
+    return 0;
+  }
+  return installIdeographFont(*this, image);
+}
+
+namespace {
+
+QvGeShx::FontMetrics publicMetrics(const rezarizede::detail::FontMetrics& m) noexcept {
+  QvGeShx::FontMetrics out{};
+  out.loaded = true;
+  out.above = static_cast<int>(m.above);
+  out.below = static_cast<int>(m.below);
+  out.modes = static_cast<int>(m.modes);
+  out.unicode = m.unicode;
+  out.lineFeed = m.lineFeed > 0.0 ? m.lineFeed : 0.0;
+  return out;
+}
+
+}  // namespace
+
+QvGeShx::FontMetrics QvGeShx::textFontMetrics() const noexcept {
+  if (txtIndex == nullptr) {
+    return FontMetrics{};
+  }
+  return publicMetrics(rezarizede::detail::textFontOf(txtIndex)->metrics);
+}
+
+QvGeShx::FontMetrics QvGeShx::ideographFontMetrics() const noexcept {
+  if (hzIndex == nullptr) {
+    return FontMetrics{};
+  }
+  FontMetrics m = publicMetrics(rezarizede::detail::ideographFontOf(hzIndex)->metrics);
+  m.unicode = false;
+  m.lineFeed = 0.0;
+  return m;
+}
+
+bool QvGeShx::hasTextShape(std::uint32_t code) const noexcept {
+  if (txtIndex == nullptr) {
+    return false;
+  }
+  const ShxTextFont& font = *rezarizede::detail::textFontOf(txtIndex);
+  return code < 256 ? font.ownShape[code] >= 0
+                    : rezarizede::detail::wideShapeOffset(font, code) >= 0;
 }

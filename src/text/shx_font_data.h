@@ -14,7 +14,27 @@
 namespace rezarizede {
 namespace detail {
 
-constexpr int kHzSide = 94;  // 0xA1..0xFE
+// Both bytes of an ideograph code lie in 0xA1..0xFE: a lead byte gives the column of the
+// ideograph table, a trail byte its row.
+constexpr unsigned kFirstCodeByte = 0xA1;
+constexpr unsigned kLastCodeByte = 0xFE;
+constexpr int kIdeographSide = 94;
+
+// What a font's description shape says, and the line spacing of a text font.
+struct FontMetrics {
+  unsigned above = 0;     // capitals' height in shape units, as the byte says (0 included)
+  unsigned below = 0;     // descenders' depth in shape units
+  unsigned modes = 0;     // 2: the font can also be drawn vertically (code 14 honoured)
+  bool unicode = false;   // the font numbers its characters by Unicode code point
+  double lineFeed = 0.0;  // downward pen travel of shape 10, in shape units (0 without one)
+};
+
+// A text-font shape numbered above 255 (the signs 256..258, or any character of a font
+// numbered by Unicode).
+struct WideShape {
+  std::uint32_t code;
+  std::int32_t offset;  // into the shape block; -1 when it would start outside it
+};
 
 // A text font. QvGeShx::txtIndex points at `index`, the first member, which is how the
 // object finds the font again without a field of its own: the record layout of QvGeShx
@@ -26,6 +46,14 @@ struct ShxTextFont {
   float defaultWidth;          // measured width of the default shape
   std::atomic<std::int32_t> refs;
   ShxFontView view;
+  FontMetrics metrics;
+  WideShape* wide;  // shapes numbered above 255, by ascending code, each code once
+  std::size_t wideCount;
+
+  ShxTextFont() noexcept : wide(nullptr), wideCount(0) {}
+  ShxTextFont(const ShxTextFont&) = delete;
+  ShxTextFont& operator=(const ShxTextFont&) = delete;
+  ~ShxTextFont() { delete[] wide; }
 };
 
 // Cached advance widths of ideographs: a width w is kept as the 16-bit q = 4 w when that is
@@ -38,15 +66,16 @@ constexpr std::int16_t kWidthNotCached = INT16_MIN + 1;
 
 // An ideograph font. QvGeShx::hzIndex points at `rows`, the first member.
 struct ShxIdeographFont {
-  std::int32_t* rows[kHzSide];            // rows[trail - 0xA1] -> cells + 94 * row
-  std::int32_t cells[kHzSide * kHzSide];  // shape offset, -1 when not defined
+  std::int32_t* rows[kIdeographSide];                   // rows[trail - 0xA1] -> cells + 94 * row
+  std::int32_t cells[kIdeographSide * kIdeographSide];  // shape offset, -1 when not defined
   // Filled on first use by whichever thread measures a character first. Every thread
   // that measures it computes the same value, so relaxed atomic loads and stores are all
   // the synchronisation needed: no lock, and a reader sees either kWidthUnknown or the
   // final value.
-  mutable std::atomic<std::int16_t> widths[kHzSide * kHzSide];
+  mutable std::atomic<std::int16_t> widths[kIdeographSide * kIdeographSide];
   std::atomic<std::int32_t> refs;
   ShxFontView view;
+  FontMetrics metrics;
 };
 
 static_assert(std::is_standard_layout<ShxTextFont>::value, "found from its first member");
@@ -62,11 +91,31 @@ inline ShxIdeographFont* ideographFontOf(std::int32_t** hzIndex) noexcept {
   return reinterpret_cast<ShxIdeographFont*>(hzIndex);
 }
 
-// The advance width of the ideograph in cell `index` (row * 94 + column), whose shape is at
+// Offset of a text-font shape numbered above 255, or -1 when the font has none.
+inline std::int32_t wideShapeOffset(const ShxTextFont& font, std::uint32_t code) noexcept {
+  std::size_t low = 0;
+  std::size_t high = font.wideCount;
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (font.wide[mid].code < code) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low < font.wideCount && font.wide[low].code == code ? font.wide[low].offset : -1;
+}
+
+// Sorts a text font's shapes above 255 by code and keeps, of a code given twice, the later
+// entry (as the index does for codes up to 255); drops shapes that start outside the block.
+// Returns how many are left at the front of the array.
+std::size_t sortWideShapes(WideShape* shapes, std::size_t count) noexcept;
+
+// The advance width of the ideograph in cell `cell` (row * 94 + column), whose shape is at
 // `offset`: exactly what measureShape gives, interpreted once and then read from the cache.
-inline float ideographWidth(const ShxIdeographFont& font, std::size_t index,
+inline float ideographWidth(const ShxIdeographFont& font, std::size_t cell,
                             std::int32_t offset) noexcept {
-  const std::int16_t known = font.widths[index].load(std::memory_order_relaxed);
+  const std::int16_t known = font.widths[cell].load(std::memory_order_relaxed);
   if (known > kWidthNotCached) {
     return static_cast<float>(known) * 0.25f;
   }
@@ -82,7 +131,7 @@ inline float ideographWidth(const ShxIdeographFont& font, std::size_t index,
         !(width == 0.0f && std::signbit(width))) {
       q = static_cast<std::int16_t>(quarters);
     }
-    font.widths[index].store(q, std::memory_order_relaxed);
+    font.widths[cell].store(q, std::memory_order_relaxed);
   }
   return width;
 }

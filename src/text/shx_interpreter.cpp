@@ -222,6 +222,12 @@ struct Pen {
   float y;
 };
 
+// How many chords an arc is drawn with: one at least every 11.25 degrees.
+inline int arcSteps(const Arc& a) noexcept {
+  const double steps = std::ceil(std::fabs(a.sweepDegrees) / kArcStepDegrees - 1e-9);
+  return steps < 1.0 ? 1 : static_cast<int>(steps);
+}
+
 // Strokes an arc from the pen position `from` and returns where it ends. Every point is
 // placed from the arc's start, so rounding does not accumulate along it, at least one
 // every 11.25 degrees; the end is placed as a move by (endX, endY) would place it.
@@ -230,8 +236,7 @@ struct Pen {
 REZARIZEDE_OUT_OF_LINE Pen strokeArc(const Arc& a, Pen from, bool down, float xScale, float yScale,
                                      float scale, StrokeOutput& out) {
   if (down) {
-    const double steps = std::ceil(std::fabs(a.sweepDegrees) / kArcStepDegrees - 1e-9);
-    const int n = steps < 1.0 ? 1 : static_cast<int>(steps);
+    const int n = arcSteps(a);
     for (int i = 1; i < n; ++i) {
       double c = 0.0;
       double s = 0.0;
@@ -358,6 +363,69 @@ class StrokeSink {
   StrokeOutput::Cursor cursor_;
 };
 
+// Tracing: a pen in double-precision shape units, recording what it draws when it has
+// somewhere to record it. Arcs are cut at the angles strokeArc uses.
+class TraceSink {
+ public:
+  struct Mark {
+    double x;
+    double y;
+  };
+
+  TraceSink(std::vector<TracePoint>* points, std::vector<int>* starts) noexcept
+      : points_(points), starts_(starts) {}
+
+  Mark mark() const noexcept { return Mark{x_, y_}; }
+  void reset(Mark m) noexcept {
+    x_ = m.x;
+    y_ = m.y;
+  }
+  void pen(unsigned restart, unsigned down) {
+    const bool starts = (restart | (down & (down_ ^ 1u))) != 0;
+    down_ = restart | down;
+    if (starts && points_ != nullptr) {
+      starts_->push_back(static_cast<int>(points_->size()));
+      points_->push_back(TracePoint{x_, y_});
+    }
+  }
+  void move(double dx, double dy, float scale) {
+    x_ += dx * scale;
+    y_ += dy * scale;
+    add();
+  }
+  void arc(const Arc& a, float scale) {
+    const double fromX = x_;
+    const double fromY = y_;
+    if (down_ != 0 && points_ != nullptr) {
+      const int n = arcSteps(a);
+      for (int i = 1; i < n; ++i) {
+        double c = 0.0;
+        double s = 0.0;
+        unitAt(a.startDegrees + a.sweepDegrees * i / n, c, s);
+        points_->push_back(TracePoint{(a.centreX + a.radius * c) * scale + fromX,
+                                      (a.centreY + a.radius * s) * scale + fromY});
+      }
+    }
+    x_ = a.endX * scale + fromX;
+    y_ = a.endY * scale + fromY;
+    add();
+  }
+  TracePoint end() const noexcept { return TracePoint{x_, y_}; }
+
+ private:
+  void add() {
+    if (down_ != 0 && points_ != nullptr) {
+      points_->push_back(TracePoint{x_, y_});
+    }
+  }
+
+  double x_ = 0.0;
+  double y_ = 0.0;
+  unsigned down_ = 0;
+  std::vector<TracePoint>* points_;
+  std::vector<int>* starts_;
+};
+
 // One font's shape block as the interpreter reads it: bounds, parameters and the
 // commands it steps over without drawing.
 class ShapeBytes {
@@ -397,7 +465,7 @@ class ShapeBytes {
 // interpreter's state is local: with nothing of it handed to a function that is not
 // inlined, the pen and the scale stay in registers.
 template <class Sink>
-void interpret(const ShapeBytes& shape, std::size_t start, Sink& sink) {
+void interpret(const ShapeBytes& shape, std::size_t start, Sink& sink, bool vertical = false) {
   using Mark = typename Sink::Mark;
   // Where a calling shape goes on when its subshape ends.
   struct Caller {
@@ -580,9 +648,11 @@ void interpret(const ShapeBytes& shape, std::size_t start, Sink& sink) {
         }
         break;
       case 14:
-        // Only horizontal text is drawn: the command it guards is skipped whole.
-        pos = shape.skipCommand(pos);
-        ended = pos == ShapeBytes::kEnded;
+        // The command it guards runs in vertical text and is skipped whole otherwise.
+        if (!vertical) {
+          pos = shape.skipCommand(pos);
+          ended = pos == ShapeBytes::kEnded;
+        }
         break;
       default: {  // 15, a vector byte of length 0
         float dx = 0.0f;
@@ -709,6 +779,19 @@ float measureShape(const ShxFontView& font, std::size_t start) noexcept {
   MeasureSink sink;
   interpret(ShapeBytes(font), start, sink);
   return sink.width();
+}
+
+TracePoint traceShape(const ShxFontView& font, std::size_t start, bool vertical,
+                      std::vector<TracePoint>& points, std::vector<int>& starts) {
+  TraceSink sink(&points, &starts);
+  interpret(ShapeBytes(font), start, sink, vertical);
+  return sink.end();
+}
+
+TracePoint traceAdvance(const ShxFontView& font, std::size_t start, bool vertical) noexcept {
+  TraceSink sink(nullptr, nullptr);
+  interpret(ShapeBytes(font), start, sink, vertical);
+  return sink.end();
 }
 
 void strokeShape(const ShxFontView& font, std::size_t start, float& x, float& y, float xScale,

@@ -93,6 +93,22 @@ class StrokeOutput {
 void strokeShape(const ShxFontView& font, std::size_t start, float& x, float& y, float xScale,
                  float yScale, StrokeOutput& out);
 
+// Double-precision tracing, for laying text out in a drawing: where a shape draws, in
+// shape units from its start point, with arcs cut exactly where the stroking members cut
+// them. `vertical` runs the command after each code 14 instead of skipping it.
+struct TracePoint {
+  double x;
+  double y;
+};
+
+// Traces the shape at block offset `start` from (0, 0) and returns where its pen ends.
+// Each polyline's first point index in `points` is appended to `starts`; both vectors are
+// appended to, never cleared.
+TracePoint traceShape(const ShxFontView& font, std::size_t start, bool vertical,
+                      std::vector<TracePoint>& points, std::vector<int>& starts);
+// Where the pen of the shape at `start` ends, traced from (0, 0) in shape units.
+TracePoint traceAdvance(const ShxFontView& font, std::size_t start, bool vertical) noexcept;
+
 // Offset of a vector byte: length code >> 4 along direction code & 15.
 void decodeVector(unsigned char code, float& dx, float& dy) noexcept;
 

@@ -13,7 +13,6 @@ namespace rezarizede {
 namespace detail {
 namespace {
 
-constexpr std::uint32_t kFirstLead = 0xA1;
 constexpr std::uint32_t kLineFeed = 10;
 
 // Mixed text as font codes, the one splitting rule of the byte members: a byte below
@@ -31,7 +30,7 @@ class ByteCodes {
       return false;
     }
     const std::uint32_t n = p_[1];
-    if (b < kFirstLead || n == 0) {
+    if (b < kFirstCodeByte || n == 0) {
       code = b;
       p_ += 1;
     } else {
@@ -68,15 +67,15 @@ class ArrayCodes {
 enum class Draw {
   kText,              // the text font's shape for code (0..255)
   kDefault,           // the text font's default shape, once
-  kIdeograph,         // the ideograph font's shape at cell
+  kIdeograph,         // the ideograph font's shape at offset
   kMissingIdeograph,  // the text font's default shape, twice
 };
 
 struct Character {
   Draw draw;
   std::uint32_t code;
-  std::int32_t cell;  // kIdeograph only: the shape's offset
-  std::size_t slot;   // kIdeograph only: row * 94 + column in the ideograph table
+  std::int32_t offset;  // kIdeograph only: the shape's offset in the ideograph font's block
+  std::size_t cell;     // kIdeograph only: row * 94 + column in the ideograph table
 };
 
 // A code below 256 is a text-font character. lead * 256 + trail with both bytes 0xA1 or
@@ -89,15 +88,15 @@ Character characterOf(const ShxIdeographFont& hz, std::uint32_t code) noexcept {
   }
   const std::uint32_t lead = code >> 8;
   const std::uint32_t trail = code & 0xFF;
-  if (lead > 0xFF || lead < kFirstLead || trail < kFirstLead) {
+  if (lead > 0xFF || lead < kFirstCodeByte || trail < kFirstCodeByte) {
     return {Draw::kDefault, code, -1, 0};
   }
   if (lead == 0xFF || trail == 0xFF) {
     return {Draw::kMissingIdeograph, code, -1, 0};
   }
-  const std::size_t slot = (trail - kFirstLead) * kHzSide + (lead - kFirstLead);
-  const std::int32_t cell = hz.cells[slot];
-  return {cell < 0 ? Draw::kMissingIdeograph : Draw::kIdeograph, code, cell, slot};
+  const std::size_t cell = (trail - kFirstCodeByte) * kIdeographSide + (lead - kFirstCodeByte);
+  const std::int32_t offset = hz.cells[cell];
+  return {offset < 0 ? Draw::kMissingIdeograph : Draw::kIdeograph, code, offset, cell};
 }
 
 // Asks for the first cache lines of a shape to be loaded, without waiting for them.
@@ -138,7 +137,7 @@ float measureCharacters(const QvGeShx& shx, Codes codes, float height, float wid
         break;
       case Draw::kIdeograph:
         // Interpreted once per font, then read from the font's width cache.
-        add = static_cast<double>(ideographWidth(hz, c.slot, c.cell)) * kh;
+        add = static_cast<double>(ideographWidth(hz, c.cell, c.offset)) * kh;
         break;
     }
     sum = static_cast<float>(sum + add);
@@ -181,7 +180,7 @@ void strokeCharacters(const QvGeShx& shx, Codes codes, float height, float width
       // characters from all over it: the next ideograph's first shape bytes are fetched
       // while this character is stroked.
       if (next.draw == Draw::kIdeograph) {
-        prefetchShape(hz.view.block + next.cell);
+        prefetchShape(hz.view.block + next.offset);
       }
     }
     switch (c.draw) {
@@ -200,7 +199,7 @@ void strokeCharacters(const QvGeShx& shx, Codes codes, float height, float width
         strokeText(shx.txtDefaultOffset);
         break;
       case Draw::kIdeograph:
-        strokeShape(hz.view, static_cast<std::size_t>(c.cell), x, y, hx, hy, out);
+        strokeShape(hz.view, static_cast<std::size_t>(c.offset), x, y, hx, hy, out);
         break;
     }
   }

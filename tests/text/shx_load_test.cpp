@@ -2,6 +2,8 @@
 // malformed files and copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -303,6 +305,7 @@ TEST(ShxLoad, MalformedTextFontsAreRejectedWithoutChangingTheObject) {
     TempDir dir;
     QvGeShx shx;
     EXPECT_EQ(shx.SetTxtFont(dir.path().c_str(), dir.write("t.shx", c.bytes).c_str()), 0) << c.what;
+    EXPECT_EQ(shx.SetTextFontFromBytes(c.bytes.data(), c.bytes.size()), 0) << c.what;
     EXPECT_TRUE(sameState(shx, QvGeShx())) << c.what;
     EXPECT_EQ(shx.txtHeight, 0.0f) << c.what;
     // Nothing half-set: a good font still loads afterwards.
@@ -332,6 +335,7 @@ TEST(ShxLoad, MalformedIdeographFontsAreRejectedWithoutChangingTheObject) {
     TempDir dir;
     QvGeShx shx;
     EXPECT_EQ(shx.SetHzFont(dir.path().c_str(), dir.write("h.shx", c.bytes).c_str()), 0) << c.what;
+    EXPECT_EQ(shx.SetIdeographFontFromBytes(c.bytes.data(), c.bytes.size()), 0) << c.what;
     EXPECT_TRUE(sameState(shx, QvGeShx())) << c.what;
     EXPECT_EQ(shx.SetHzFont(dir.path().c_str(), dir.write("g.shx", good).c_str()), 1) << c.what;
   }
@@ -471,4 +475,152 @@ TEST(ShxCopy, LoadingIntoACopyDoesNotTouchTheOriginal) {
   EXPECT_FALSE(original.hzLoaded);
   EXPECT_EQ(copy.txtIndex, original.txtIndex);
   EXPECT_EQ(copy.SetTxtFont(dir.path().c_str(), "t.shx"), 0);  // the shared font counts
+}
+
+// Fonts from bytes: the same parse as from a file, on a private copy of the bytes.
+TEST(ShxLoad, FontsFromBytesEqualFontsFromTheirFilesAndOwnACopy) {
+  const Bytes text = testsupport::textFont(
+      7,
+      {{'A', "A", {1, 0x34, 0x1C, 2, 0x50, 0}}, {'?', "?", {2, 0x20, 0}}, {300, "w", {0x10, 0}}});
+  const Bytes ideographs = testsupport::ideographFont(
+      12, {{0xB0, 0xA1, "c1", {1, 0x4F, 0x2A, 2, 0xC0, 0}}, {0xA3, 0xC4, "c2", {1, 0x40, 0}}});
+  TempDir dir;
+  QvGeShx fromFiles;
+  ASSERT_EQ(fromFiles.SetTxtFont(dir.path().c_str(), dir.write("t.shx", text).c_str()), 1);
+  ASSERT_EQ(fromFiles.SetHzFont(dir.path().c_str(), dir.write("h.shx", ideographs).c_str()), 1);
+
+  QvGeShx fromBytes;
+  {
+    Bytes t = text;
+    Bytes h = ideographs;
+    ASSERT_EQ(fromBytes.SetTextFontFromBytes(t.data(), t.size()), 1);
+    ASSERT_EQ(fromBytes.SetIdeographFontFromBytes(h.data(), h.size()), 1);
+    // The loader kept a copy: scribbling over and freeing the caller's bytes changes nothing.
+    std::fill(t.begin(), t.end(), std::uint8_t{0xFF});
+    std::fill(h.begin(), h.end(), std::uint8_t{0xFF});
+  }
+  EXPECT_EQ(fromBytes.txtHeight, fromFiles.txtHeight);
+  EXPECT_EQ(fromBytes.hzHeight, fromFiles.hzHeight);
+  EXPECT_EQ(fromBytes.txtDefaultOffset, fromFiles.txtDefaultOffset);
+  EXPECT_TRUE(fromBytes.txtLoaded && fromBytes.hzLoaded);
+  EXPECT_EQ(0, std::memcmp(fromBytes.txtIndex, fromFiles.txtIndex, 256 * sizeof(std::int32_t)));
+  for (int row = 0; row < 94; ++row) {
+    EXPECT_EQ(
+        0, std::memcmp(fromBytes.hzIndex[row], fromFiles.hzIndex[row], 94 * sizeof(std::int32_t)));
+  }
+  const std::uint32_t codes[] = {'A', 0xB0A1, '?', 0xC4A3, 'A', 0xB1A1};
+  std::vector<int> s1, s2;
+  std::vector<QvGePoint> p1, p2;
+  fromFiles.getCodeLineStripe(codes, 6, 2.7f, 0.9f, s1, p1, false);
+  fromBytes.getCodeLineStripe(codes, 6, 2.7f, 0.9f, s2, p2, false);
+  ASSERT_EQ(s1, s2);
+  ASSERT_EQ(p1.size(), p2.size());
+  for (std::size_t i = 0; i < p1.size(); ++i) {
+    EXPECT_TRUE(p1[i].x == p2[i].x && p1[i].y == p2[i].y) << i;
+  }
+  EXPECT_EQ(fromFiles.GetCodeWidth(codes, 6, 2.7f, 0.9f),
+            fromBytes.GetCodeWidth(codes, 6, 2.7f, 0.9f));
+  EXPECT_TRUE(fromBytes.hasTextShape(300));
+
+  // A second font of a kind is refused as from a file; null bytes are refused.
+  EXPECT_EQ(fromBytes.SetTextFontFromBytes(text.data(), text.size()), 0);
+  EXPECT_EQ(fromBytes.SetIdeographFontFromBytes(ideographs.data(), ideographs.size()), 0);
+  QvGeShx empty;
+  EXPECT_EQ(empty.SetTextFontFromBytes(nullptr, 40), 0);
+  EXPECT_EQ(empty.SetIdeographFontFromBytes(nullptr, 0), 0);
+  EXPECT_TRUE(sameState(empty, QvGeShx()));
+}
+
+// Font metrics: the description shape's bytes in either form, the line-feed shape's move,
+// and the shapes numbered above 255.
+TEST(ShxLoad, MetricsComeFromTheDescriptionShapeAndTheLineFeedShape) {
+  struct Case {
+    const char* what;
+    Bytes description;  // data bytes of shape 0
+    Bytes lineFeed;     // shape 10's bytes, empty for none
+    int above, below, modes;
+    bool unicode;
+    double lineFeedDown;
+  };
+  const Case cases[] = {
+      {"ordinary, line feed 8 down",
+       {6, 2, 0, 0},
+       {2, 8, 0, static_cast<std::uint8_t>(-8), 0},
+       6,
+       2,
+       0,
+       false,
+       8.0},
+      {"dual orientation, bytes above 127 unsigned",
+       {200, 130, 2, 0},
+       {2, 0x8C, 0},
+       200,
+       130,
+       2,
+       false,
+       8.0},
+      {"Unicode form", {9, 3, 0, 0, 0, 0}, {}, 9, 3, 0, true, 0.0},
+      {"Unicode form of a packed encoding", {9, 3, 2, 1, 0, 0}, {}, 9, 3, 2, false, 0.0},
+      {"line feed that moves up does not count", {6, 2, 0, 0}, {2, 0x24, 0}, 6, 2, 0, false, 0.0},
+      {"line feed scaled and with a guarded move",
+       {6, 2, 2, 0},
+       {2, 4, 2, 0x8C, 14, 0x8C, 3, 2, 0},
+       6,
+       2,
+       2,
+       false,
+       16.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<testsupport::TextShape> shapes{{'A', "A", {1, 0x10, 0}}};
+    if (!c.lineFeed.empty()) {
+      shapes.push_back({10, "lf", c.lineFeed});
+    }
+    Bytes font = testsupport::textFont(0, shapes);
+    // Replace the fixture's description by the case's.
+    const Bytes info = testsupport::definition("TEST", c.description);
+    const std::size_t at = 30 + 4 * (shapes.size() + 1);
+    const std::size_t oldLength = testsupport::definition("TEST", {0, 2, 0, 0}).size();
+    font.erase(font.begin() + static_cast<std::ptrdiff_t>(at),
+               font.begin() + static_cast<std::ptrdiff_t>(at + oldLength));
+    font.insert(font.begin() + static_cast<std::ptrdiff_t>(at), info.begin(), info.end());
+    testsupport::putLe16(font, 32, static_cast<int>(info.size()));
+    QvGeShx shx;
+    EXPECT_FALSE(shx.textFontMetrics().loaded);
+    ASSERT_EQ(shx.SetTextFontFromBytes(font.data(), font.size()), 1) << c.what;
+    const QvGeShx::FontMetrics m = shx.textFontMetrics();
+    EXPECT_TRUE(m.loaded) << c.what;
+    EXPECT_EQ(m.above, c.above) << c.what;
+    EXPECT_EQ(m.below, c.below) << c.what;
+    EXPECT_EQ(m.modes, c.modes) << c.what;
+    EXPECT_EQ(m.unicode, c.unicode) << c.what;
+    EXPECT_EQ(m.lineFeed, c.lineFeedDown) << c.what;
+  }
+
+  const Bytes hz = testsupport::ideographFont(24, {{0xB0, 0xA1, "c1", {0x10, 0}}});
+  QvGeShx shx;
+  ASSERT_EQ(shx.SetIdeographFontFromBytes(hz.data(), hz.size()), 1);
+  const QvGeShx::FontMetrics m = shx.ideographFontMetrics();
+  EXPECT_TRUE(m.loaded);
+  EXPECT_EQ(m.above, 24);
+  EXPECT_EQ(m.below, 2);  // the fixture's description is above, 2, 0, 0
+  EXPECT_FALSE(shx.textFontMetrics().loaded);
+}
+
+TEST(ShxLoad, ShapesAbove255AreFoundByCodeAndTheLaterOfTwoWins) {
+  const Bytes font = testsupport::textFont(6, {{256, "deg", {0x10, 0}},
+                                               {0x20AC, "euro", {0x20, 0}},
+                                               {258, "dia", {0x30, 0}},
+                                               {256, "deg2", {1, 0x40, 0}},
+                                               {'A', "A", {0x50, 0}}});
+  QvGeShx shx;
+  ASSERT_EQ(shx.SetTextFontFromBytes(font.data(), font.size()), 1);
+  for (std::uint32_t code : {256u, 258u, 0x20ACu, 65u}) {
+    EXPECT_TRUE(shx.hasTextShape(code)) << code;
+  }
+  for (std::uint32_t code : {257u, 259u, 0x20ABu, 66u, 0x10000u}) {
+    EXPECT_FALSE(shx.hasTextShape(code)) << code;
+  }
+  // The 256-entry index is as before: 'A' found after three shapes above 255.
+  EXPECT_NE(shx.txtIndex['A'], shx.txtDefaultOffset);
 }
