@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "rezarizede/detail/double2.h"
+#include "shx_arc.h"
+#include "shx_stroke_output.h"
 
 // Arcs are stroked by a function of their own that the command loop calls: inlined, its
 // size would make the compiler keep the loop's pen in memory.
@@ -40,9 +42,6 @@ constexpr int kMaxSubshapeDepth = 8;
 // counts once per pair or triple). Subshapes could otherwise multiply the work of a
 // malformed font exponentially; a well-formed shape has at most 2000 bytes.
 constexpr int kMaxCommandsPerCharacter = 16384;
-// Stroked arcs get a point at least every 11.25 degrees: four per octant.
-constexpr double kArcStepDegrees = 11.25;
-constexpr double kPi = 3.14159265358979323846;
 
 // A byte as two's complement: one sign-extending load (every compiler we build with
 // converts out-of-range values to signed types modulo 2^8, as C++20 requires).
@@ -80,120 +79,6 @@ inline int parameterBytes(unsigned char code) noexcept {
   return code < 16 ? kParameterBytes[code] : 0;
 }
 
-// cos and sin of an angle in degrees, exact on the axes so that quarter, half and full
-// turns end exactly where they started from.
-void unitAt(double degrees, double& c, double& s) noexcept {
-  double r = std::fmod(degrees, 360.0);
-  if (r < 0.0) {
-    r += 360.0;
-  }
-  if (r == 0.0) {
-    c = 1.0;
-    s = 0.0;
-  } else if (r == 90.0) {
-    c = 0.0;
-    s = 1.0;
-  } else if (r == 180.0) {
-    c = -1.0;
-    s = 0.0;
-  } else if (r == 270.0) {
-    c = 0.0;
-    s = -1.0;
-  } else {
-    const double rad = r * (kPi / 180.0);
-    c = std::cos(rad);
-    s = std::sin(rad);
-  }
-}
-
-// A circular arc in shape units, before the shape scale, relative to its start point
-// (the pen position when the arc command is met).
-struct Arc {
-  double centreX;
-  double centreY;
-  double radius;
-  double startDegrees;  // direction of the start point seen from the centre
-  double sweepDegrees;  // counter-clockwise positive
-  double endX;          // end point
-  double endY;
-};
-
-// Arc of radius r that leaves the start point at angle start and turns by sweep.
-// A full turn ends exactly at its start.
-Arc circleArc(double r, double startDegrees, double sweepDegrees, bool fullTurn) noexcept {
-  double cs = 0.0;
-  double ss = 0.0;
-  unitAt(startDegrees, cs, ss);
-  Arc a{-r * cs, -r * ss, r, startDegrees, sweepDegrees, 0.0, 0.0};
-  if (!fullTurn) {
-    double ce = 0.0;
-    double se = 0.0;
-    unitAt(startDegrees + sweepDegrees, ce, se);
-    a.endX = r * (ce - cs);
-    a.endY = r * (se - ss);
-  }
-  return a;
-}
-
-// Direction byte of codes 10 and 11: sign = turning sense, bits 4..6 of the magnitude =
-// starting octant, bits 0..2 = octant count (0 meaning 8).
-struct ArcDirection {
-  double sense;
-  int startOctant;
-  int octants;
-};
-
-ArcDirection arcDirection(unsigned char byte) noexcept {
-  const int v = signedByte(byte);
-  const int m = v < 0 ? -v : v;
-  const int count = m & 7;
-  return ArcDirection{v < 0 ? -1.0 : 1.0, (m >> 4) & 7, count == 0 ? 8 : count};
-}
-
-// Code 10: radius, direction byte.
-Arc octantArc(unsigned char radius, unsigned char direction) noexcept {
-  const ArcDirection d = arcDirection(direction);
-  return circleArc(radius, 45.0 * d.startOctant, d.sense * 45.0 * d.octants, d.octants == 8);
-}
-
-// Code 11: start offset, end offset (units of 45/256 degree), radius high and low byte,
-// direction byte. Both offsets are measured in the direction of travel and an end offset
-// of 0 means the end lies on the boundary of the last octant, so zero offsets give the
-// same arc as code 10.
-Arc fractionalArc(const unsigned char* p) noexcept {
-  const double startOffset = p[0] / 256.0;
-  const double endOffset = p[1] == 0 ? 1.0 : p[1] / 256.0;
-  const double r = 256.0 * p[2] + p[3];
-  const ArcDirection d = arcDirection(p[4]);
-  const double startDegrees = 45.0 * d.startOctant + d.sense * 45.0 * startOffset;
-  const double endDegrees =
-      45.0 * (d.startOctant + d.sense * (d.octants - 1)) + d.sense * 45.0 * endOffset;
-  // The arc runs from its start in its turning sense until it reaches the end angle.
-  double turn = d.sense * (endDegrees - startDegrees);
-  if (turn <= 0.0) {
-    turn += 360.0;
-  }
-  return circleArc(r, startDegrees, d.sense * turn, turn >= 360.0);
-}
-
-// Codes 12 and 13: chord (dx, dy) and bulge b = 127 * 2 * sagitta / chord, negative for
-// clockwise. The end is exactly the chord's end.
-Arc bulgeArc(int dx, int dy, int b) noexcept {
-  const double t = b / 127.0;
-  const double k = (1.0 - t * t) / (4.0 * t);
-  const double cx = 0.5 * dx - dy * k;
-  const double cy = 0.5 * dy + dx * k;
-  const double sense = b > 0 ? 1.0 : -1.0;
-  const double included = 4.0 * std::atan(std::fabs(t)) * (180.0 / kPi);
-  return Arc{cx,
-             cy,
-             std::hypot(cx, cy),
-             std::atan2(-cy, -cx) * (180.0 / kPi),
-             sense * included,
-             static_cast<double>(dx),
-             static_cast<double>(dy)};
-}
-
 // Measuring: the running width W, W = float(W + dx * S) for every move.
 class MeasureSink {
  public:
@@ -221,12 +106,6 @@ struct Pen {
   float x;
   float y;
 };
-
-// How many chords an arc is drawn with: one at least every 11.25 degrees.
-inline int arcSteps(const Arc& a) noexcept {
-  const double steps = std::ceil(std::fabs(a.sweepDegrees) / kArcStepDegrees - 1e-9);
-  return steps < 1.0 ? 1 : static_cast<int>(steps);
-}
 
 // Strokes an arc from the pen position `from` and returns where it ends. Every point is
 // placed from the arc's start, so rounding does not accumulate along it, at least one
@@ -799,62 +678,6 @@ void strokeShape(const ShxFontView& font, std::size_t start, float& x, float& y,
   StrokeSink sink(x, y, xScale, yScale, out);
   interpret(ShapeBytes(font), start, sink);
   sink.close(x, y);
-}
-
-namespace {
-
-// The held points, read as stroke points: each coordinate the pen's float widened to
-// double, z 0.
-//
-// The pen lives in float and every stroke point is that float widened to double. Points
-// are widened only here, from the float block they were stored to by the stroking loop,
-// so no unrounded double from the pen arithmetic can take the place of a point. (GCC 12's
-// SLP vectoriser at -O2 and -O3 did that when a point was widened right where the pen
-// was computed: it stored the double sum as the point and dropped the rounding to float
-// that the pen itself keeps.)
-class HeldPoints {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = QvGePoint;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const QvGePoint*;
-  using reference = QvGePoint;
-
-  explicit HeldPoints(const float* xy) noexcept : xy_(xy) {}
-  QvGePoint operator*() const noexcept { return QvGePoint(xy_[0], xy_[1], 0.0); }
-  HeldPoints& operator++() noexcept {
-    xy_ += 2;
-    return *this;
-  }
-  HeldPoints operator++(int) noexcept {
-    HeldPoints was = *this;
-    xy_ += 2;
-    return was;
-  }
-  bool operator==(const HeldPoints& other) const noexcept { return xy_ == other.xy_; }
-  bool operator!=(const HeldPoints& other) const noexcept { return xy_ != other.xy_; }
-
- private:
-  const float* xy_;
-};
-
-}  // namespace
-
-// The points go first: if growing the starts fails, every start already moved still
-// refers to points that are there.
-StrokeOutput::Cursor StrokeOutput::flush(Cursor c) {
-  setCursor(c);
-  points_.insert(points_.end(), HeldPoints(xy_), HeldPoints(xy_ + 2 * pointCount_));
-  // Each start, held as its point's offset among the held coordinates, becomes that
-  // point's index in the whole output.
-  for (std::size_t i = 0; i < startCount_; ++i) {
-    startIndex_[i] = static_cast<int>(pointBase_ + static_cast<std::size_t>(startIndex_[i]) / 2);
-  }
-  pointBase_ += pointCount_;
-  pointCount_ = 0;
-  starts_.insert(starts_.end(), startIndex_, startIndex_ + startCount_);
-  startCount_ = 0;
-  return cursor();
 }
 
 }  // namespace detail
