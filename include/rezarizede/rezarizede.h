@@ -14,6 +14,7 @@
 #include "rezarizede/quaternion.h"
 #include "rezarizede/ray.h"
 #include "rezarizede/shx.h"
+#include "rezarizede/text_layout.h"
 #include "rezarizede/vector.h"
 #include "rezarizede/version.h"
 #include "rezarizede/view_transform.h"
