@@ -473,8 +473,8 @@ bool finite(const QvGePoint& p) noexcept {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-QvTextStatus checkInput(const QvGeTextStyle& style, const QvGeTextPlacement& placement,
-                        bool usesSecondPoint) noexcept {
+// Everything but the second point, which counts only for some justifications.
+QvTextStatus checkInput(const QvGeTextStyle& style, const QvGeTextPlacement& placement) noexcept {
   if (!(std::isfinite(style.height) && style.height > 0.0)) {
     return QvTextStatus::kBadHeight;
   }
@@ -495,9 +495,6 @@ QvTextStatus checkInput(const QvGeTextStyle& style, const QvGeTextPlacement& pla
   }
   if (!finite(placement.firstPoint)) {
     return QvTextStatus::kBadFirstPoint;
-  }
-  if (usesSecondPoint && !finite(placement.secondPoint)) {
-    return QvTextStatus::kBadSecondPoint;
   }
   return QvTextStatus::kOk;
 }
@@ -548,9 +545,7 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
   out.firstPoint = out.referencePoint = QvGePoint(0.0, 0.0, 0.0);
 
   const QvTextHorizontal h = placement.horizontal;
-  const bool byFirstPoint =
-      h == QvTextHorizontal::kLeft && placement.vertical == QvTextVertical::kBaseline;
-  out.status = checkInput(style, placement, !byFirstPoint);
+  out.status = checkInput(style, placement);
   if (out.status == QvTextStatus::kOk && shx.txtIndex == nullptr && shx.hzIndex == nullptr) {
     out.status = QvTextStatus::kNoFont;
   }
@@ -584,6 +579,20 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
         break;
       }
     }
+  }
+
+  // The vertical justification counts only for left, center and right horizontal text;
+  // left at the baseline is placed by the first point, everything else by the second.
+  const QvTextVertical v = vertical || h == QvTextHorizontal::kAligned ||
+                                   h == QvTextHorizontal::kMiddle || h == QvTextHorizontal::kFit
+                               ? QvTextVertical::kBaseline
+                               : placement.vertical;
+  const bool byFirstPoint = h == QvTextHorizontal::kLeft && v == QvTextVertical::kBaseline;
+  if (!byFirstPoint && !finite(placement.secondPoint)) {
+    out.status = QvTextStatus::kBadSecondPoint;
+    out.notes = 0;
+    out.missing.clear();
+    return false;
   }
 
   LineScales sc{};
@@ -680,8 +689,8 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
           refY = !lm.ink.empty ? (lm.ink.minY + lm.ink.maxY) * 0.5
                  : vertical    ? 0.0
                                : heightUsed * 0.5;
-        } else if (h != QvTextHorizontal::kAligned && h != QvTextHorizontal::kFit && !vertical) {
-          switch (placement.vertical) {
+        } else {
+          switch (v) {
             case QvTextVertical::kTop:
               refY = heightUsed;
               break;
