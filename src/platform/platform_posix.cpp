@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "context/platform.h"
+#include "platform/platform.h"
 
 namespace rezarizede {
 namespace detail {

@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "context/platform.h"
+#include "platform/platform.h"
 
 namespace rezarizede {
 namespace detail {

@@ -1,8 +1,8 @@
 // The few services the library needs from the operating system and from the host's
 // application framework (internal). Each platform implements them in one file of its own
 // in this folder.
-#ifndef REZARIZEDE_SRC_CONTEXT_PLATFORM_H
-#define REZARIZEDE_SRC_CONTEXT_PLATFORM_H
+#ifndef REZARIZEDE_SRC_PLATFORM_PLATFORM_H
+#define REZARIZEDE_SRC_PLATFORM_PLATFORM_H
 
 #include <cstddef>
 #include <cstdio>
@@ -33,4 +33,4 @@ std::FILE* openLogFile(const char* path) noexcept;
 }  // namespace detail
 }  // namespace rezarizede
 
-#endif  // REZARIZEDE_SRC_CONTEXT_PLATFORM_H
+#endif  // REZARIZEDE_SRC_PLATFORM_PLATFORM_H

@@ -1,16 +1,18 @@
 // Load and unload of the library. Every step lives in this one translation unit, so the
 // order in which its static objects are constructed (at load) and destroyed (in reverse,
 // at unload) is the order of their definitions below:
-//   load:   framework pre-initialisation, context object, tolerance stack (constant-
-//           initialised, in constant memory), module registration and link, log opened;
+//   load:   framework pre-initialisation, context object, module registration and link,
+//           log opened;
 //   unload: module unregistered, log closed, context object destroyed, framework
 //           pre-initialisation hook (which does nothing on detach).
+// The tolerance stack is not part of this order: it lives with the context
+// (src/context/context.cpp) and is constant-initialised, so it is usable before the first
+// of these steps and after the last.
 #include <cstdio>
 
 #include "context/constant_init.h"
-#include "context/log_stream.h"
-#include "context/platform.h"
-#include "context/tolerance_stack.h"
+#include "platform/log_stream.h"
+#include "platform/platform.h"
 #include "rezarizede/context.h"
 
 namespace {
@@ -29,10 +31,6 @@ FrameworkPreInitialisation gFrameworkPreInitialisation;
 
 // The library's own context object; nothing reads it.
 QvGeContext gLibraryContext;
-
-// Constant-initialised and holding no memory: usable by any static initialiser or
-// destructor, with nothing to release at unload.
-REZARIZEDE_CONSTANT_INIT rezarizede::detail::ToleranceStack gToleranceStack{};
 
 // Constant-initialised: null until the module is attached, so logging calls from a
 // host's static initialisers that run earlier do nothing.
@@ -62,8 +60,6 @@ ModuleAttachment gModuleAttachment;
 
 namespace rezarizede {
 namespace detail {
-
-ToleranceStack& toleranceStack() noexcept { return gToleranceStack; }
 
 std::FILE* logStream() noexcept { return gLogStream; }
 
