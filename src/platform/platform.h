@@ -1,6 +1,5 @@
-// The few services the library needs from the operating system and from the host's
-// application framework (internal). Each platform implements them in one file of its own
-// in this folder.
+// The few services the library needs from the operating system (internal). Each platform
+// implements them in one file of its own in this folder.
 #ifndef REZARIZEDE_SRC_PLATFORM_PLATFORM_H
 #define REZARIZEDE_SRC_PLATFORM_PLATFORM_H
 
@@ -10,15 +9,6 @@
 namespace rezarizede {
 namespace detail {
 namespace platform {
-
-// Registration with the host's application framework, called at load and unload in this
-// order: preInitialise(true), [static data], registerModule, linkModule, [log opened] ...
-// unregisterModule, [log closed], [static data released], preInitialise(false).
-// Where there is no such framework, these do nothing.
-void preInitialise(bool attaching) noexcept;
-void registerModule() noexcept;
-void linkModule() noexcept;
-void unregisterModule() noexcept;
 
 // Writes the directory for temporary files, ending with exactly one path separator and a
 // terminating zero, into buffer. Returns false (buffer unspecified) when the platform

@@ -1,6 +1,5 @@
-// Platform layer for POSIX systems: no application framework to register with, the
-// temporary directory from TMPDIR, and a log file opened so that nobody else can make us
-// write through a link or into a file they own.
+// Platform layer for POSIX systems: the temporary directory from TMPDIR, and a log file
+// opened so that nobody else can make us write through a link or into a file they own.
 #if !defined(_WIN32)
 
 #include <fcntl.h>
@@ -15,14 +14,6 @@
 namespace rezarizede {
 namespace detail {
 namespace platform {
-
-void preInitialise(bool /*attaching*/) noexcept {}
-
-void registerModule() noexcept {}
-
-void linkModule() noexcept {}
-
-void unregisterModule() noexcept {}
 
 bool tempDirectory(char* buffer, std::size_t size) noexcept {
   const char* dir = std::getenv("TMPDIR");
