@@ -6,7 +6,8 @@
 /// library is loaded and closed when it is unloaded; only the functions below write to it,
 /// and each call flushes the file. When the log could not be opened (no usable temporary
 /// directory, or something other than our own plain file at that path), the library works
-/// as usual and the logging functions do nothing.
+/// as usual and the logging functions do nothing. On POSIX systems the log never takes
+/// descriptor 0, 1 or 2, so a host started with a standard stream closed keeps it closed.
 ///
 /// Threads: the functions may be called from any thread. format_string uses only its
 /// arguments; each qvge_print_message call writes its text in one piece, while the

@@ -135,6 +135,8 @@ class REZARIZEDE_API QvGeMatrix {
 
   // --- Transform builders -------------------------------------------------------------
   // Each static builder with its setTo... twin (how the two relate: the class comment).
+  // Defined in src/transforms/transform_builders.cpp, above the entities and the
+  // quaternion that some of them take.
 
   ///@{
   /// Translation by v.
@@ -218,6 +220,7 @@ class REZARIZEDE_API QvGeMatrix {
   static QvGeMatrix planeToWorld(const QvGePlane& plane);
   ///@}
 
+  // --- Coordinate systems -------------------------------------------------------------
   /// The identity with axes x, y, z and translation origin (current form); returns *this.
   QvGeMatrix& setCoordSystem(const QvGePoint& origin, const QvGeVector& x, const QvGeVector& y,
                              const QvGeVector& z) noexcept;

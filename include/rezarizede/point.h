@@ -116,7 +116,8 @@ class REZARIZEDE_API QvGePoint {
 
   // --- Transforms and projections ---------------------------------------------------
   // setToProduct and transformBy are inline, defined with the matrix products in
-  // rezarizede/detail/matrix_inline.h (include rezarizede/matrix.h to use them).
+  // rezarizede/detail/matrix_inline.h (include rezarizede/matrix.h to use them); the
+  // others are defined in src/transforms/point_transforms.cpp.
   /// With q = (p.x, p.y, p.z, p.w): m*q when gMatrixForm is 0, q*m otherwise; x, y, z of
   /// the result replace this point's, w unchanged.
   QvGePoint& setToProduct(const QvGeMatrix& m, const QvGePoint& p) noexcept;

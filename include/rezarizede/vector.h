@@ -103,9 +103,10 @@ class REZARIZEDE_API QvGeVector {
   /// perpendicular to everything.
   bool isPerpendicularTo(const QvGeVector& v, const QvGeTol& tol) const noexcept;
 
-  // --- Matrices, rotations, angles and projections ---------------------------------
+  // --- Matrices and rotations -------------------------------------------------------
   // setToProduct(m, v) and transformBy are inline, defined with the matrix products in
-  // rezarizede/detail/matrix_inline.h (include rezarizede/matrix.h to use them).
+  // rezarizede/detail/matrix_inline.h (include rezarizede/matrix.h to use them); rotateBy,
+  // mirror and rotateTo are defined in src/transforms/vector_transforms.cpp.
   /// m*v when gMatrixForm is 0 (kColumnVectors), v*m otherwise; the translation never
   /// acts on vectors. v may be *this.
   QvGeVector& setToProduct(const QvGeMatrix& m, const QvGeVector& v) noexcept;
@@ -122,6 +123,7 @@ class REZARIZEDE_API QvGeVector {
   /// of target (b), in the current form. Parallel (|a x b| < 1e-10) gives the identity,
   /// antiparallel or a zero vector diag(-1, -1, -1, 1). The second argument is not read.
   QvGeMatrix rotateTo(const QvGeVector& target, const QvGeVector& ignored) const noexcept;
+  // --- Perpendicular, angles and projections (src/vector/vector_geometry.cpp) --------
   /// Unit perpendicular: from QvGeContext::gOrthoVector when set, else (z, 0, -x) when
   /// |x| and |y| are both below 1/64, otherwise (-y, x, 0); normalised with gTol, so a
   /// zero vector gives (0, 0, 0).

@@ -10,6 +10,22 @@ REZARIZEDE_CONSTANT_INIT QvGeTol QvGeContext::gTol{};
 REZARIZEDE_CONSTANT_INIT QvMatrixForm QvGeContext::gMatrixForm = kColumnVectors;
 REZARIZEDE_CONSTANT_INIT QvOrthoVectorFunc QvGeContext::gOrthoVector = nullptr;
 
+namespace {
+
+// Constant-initialised and holding no memory: usable by any static initialiser or
+// destructor, with nothing to release at unload.
+REZARIZEDE_CONSTANT_INIT rezarizede::detail::ToleranceStack gToleranceStack{};
+
+}  // namespace
+
+namespace rezarizede {
+namespace detail {
+
+ToleranceStack& toleranceStack() noexcept { return gToleranceStack; }
+
+}  // namespace detail
+}  // namespace rezarizede
+
 QvGeContext::~QvGeContext() = default;
 
 void QvGeContext::pushTol() { rezarizede::detail::toleranceStack().push(gTol); }

@@ -18,6 +18,7 @@ namespace {
 
 using testsupport::GlobalStateGuard;
 using testsupport::matNear;
+using testsupport::pointNear;
 using testsupport::vecNear;
 
 using testsupport::kBothForms;
@@ -607,6 +608,60 @@ TEST(Matrix, UnaryMinusNegatesAllElements) {
     EXPECT_EQ(static_cast<double*>(n)[k], -static_cast<double*>(a)[k]);
   }
   EXPECT_TRUE(bitEqual(-n, a));
+}
+
+TEST(Matrix, CoordSystemIsReadBackInTheSameForm) {
+  for (const QvMatrixForm form : kBothForms) {
+    GlobalStateGuard guard(form);
+    SCOPED_TRACE(form == kColumnVectors ? "column form" : "row form");
+    const QvGePoint origin(4, 5, 6);
+    const QvGeVector x(1, 2, 3), y(-1, 0.5, 0), z(0, 0, 9);
+    // Element (i, j) = 7.5 + i - 3j: values no frame has, to show that nothing of them stays.
+    QvGeMatrix m = fromRows({7.5, 4.5, 1.5, -1.5, 8.5, 5.5, 2.5, -0.5,  //
+                             9.5, 6.5, 3.5, 0.5, 10.5, 7.5, 4.5, 1.5});
+    EXPECT_EQ(&m.setCoordSystem(origin, x, y, z), &m);
+    QvGePoint o(0, 0, 0);
+    o.w = 0.0;
+    QvGeVector rx, ry, rz;
+    m.getCoordSystem(o, rx, ry, rz);
+    EXPECT_TRUE(pointNear(o, origin, 0.0));
+    EXPECT_EQ(o.w, 1.0);
+    EXPECT_TRUE(vecNear(rx, x, 0.0));
+    EXPECT_TRUE(vecNear(ry, y, 0.0));
+    EXPECT_TRUE(vecNear(rz, z, 0.0));
+    // The rest is the identity: the frame's image of (1, 1, 1) is origin + x + y + z.
+    QvGePoint image(1, 1, 1);
+    image.transformBy(m);
+    EXPECT_TRUE(pointNear(image, QvGePoint(4, 7.5, 18), 0.0));
+    EXPECT_EQ(m(3, 3), 1.0);
+    EXPECT_EQ(form == kColumnVectors ? m(3, 0) : m(0, 3), 0.0);
+  }
+}
+
+TEST(Matrix, OrthogonalityTests) {
+  const struct {
+    const char* name;
+    QvGeMatrix m;
+    bool scaledOrtho;
+    bool uniScaledOrtho;
+  } cases[] = {
+      {"identity", QvGeMatrix::kIdentity, true, true},
+      {"diag(2, 3, 4)", diag(2, 3, 4, 1), true, false},
+      {"rotation with translation",
+       QvGeMatrix::rotation(1.1, QvGeVector(1, 2, 3), QvGePoint(4, 5, 6)), true, true},
+      {"uniform scaling by 2", QvGeMatrix::scaling(2.0, QvGePoint(1, 1, 1)), true, false},
+      {"zero matrix", diag(0, 0, 0, 0), true, false},  // zero axes count as perpendicular
+      {"shear",
+       QvGeMatrix::alignCoordSys(QvGePoint::kOrigin, QvGeVector(1, 0, 0), QvGeVector(0, 1, 0),
+                                 QvGeVector(0, 0, 1), QvGePoint::kOrigin, QvGeVector(1, 0, 0),
+                                 QvGeVector(1, 1, 0), QvGeVector(0, 0, 1)),
+       false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.m.isScaledOrtho(QvGeTol()), c.scaledOrtho);
+    EXPECT_EQ(c.m.isUniScaledOrtho(QvGeTol()), c.uniScaledOrtho);
+  }
 }
 
 }  // namespace

@@ -70,6 +70,15 @@ inline ::testing::AssertionResult vecNear(const QvGeVector& a, const QvGeVector&
   return ::testing::AssertionFailure() << str(a) << " vs " << str(b) << " (bound " << bound << ")";
 }
 
+// a.x == b.x, a.y == b.y, a.z == b.z: for results that must come out exactly (0.0 and -0.0
+// count as equal).
+inline ::testing::AssertionResult vecEqual(const QvGeVector& a, const QvGeVector& b) {
+  if (a.x == b.x && a.y == b.y && a.z == b.z) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << str(a) << " vs " << str(b) << " (exact)";
+}
+
 // |a - b| <= bound on each of x, y, z; w is not compared.
 inline ::testing::AssertionResult pointNear(const QvGePoint& a, const QvGePoint& b, double bound) {
   if (near3(a.x, a.y, a.z, b.x, b.y, b.z, bound)) {

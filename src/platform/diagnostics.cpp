@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "context/log_stream.h"
-#include "context/platform.h"
+#include "platform/log_stream.h"
+#include "platform/platform.h"
 #include "rezarizede/matrix.h"
 
 namespace {

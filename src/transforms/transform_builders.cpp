@@ -1,5 +1,5 @@
-// QvGeMatrix transform builders (translation, rotation, scaling, mirroring, projection,
-// coordinate-system changes) and the coordinate-system view of a matrix.
+// QvGeMatrix transform builders: translation, rotation, scaling, mirroring, projection,
+// coordinate-system changes.
 //
 // Every builder produces its matrix in the form QvGeContext::gMatrixForm names at the
 // call. Composite transforms are stated as steps in the order they act on a point and
@@ -37,47 +37,6 @@ QvGeMatrix withAxes(const QvGeVector& x, const QvGeVector& y, const QvGeVector& 
 }
 
 }  // namespace
-
-// --- Coordinate systems ----------------------------------------------------------------
-
-QvGeMatrix& QvGeMatrix::setCoordSystem(const QvGePoint& origin, const QvGeVector& x,
-                                       const QvGeVector& y, const QvGeVector& z) noexcept {
-  *this = kIdentity;
-  setRotData(x, 0);
-  setRotData(y, 1);
-  setRotData(z, 2);
-  setTranslation(origin.asVector());
-  return *this;
-}
-
-void QvGeMatrix::getCoordSystem(QvGePoint& origin, QvGeVector& x, QvGeVector& y,
-                                QvGeVector& z) const noexcept {
-  x = getRotData(0);
-  y = getRotData(1);
-  z = getRotData(2);
-  const QvGeVector t = translation();
-  origin.set(t.x, t.y, t.z);
-  origin.w = 1.0;
-}
-
-bool QvGeMatrix::isScaledOrtho(const QvGeTol& tol) const noexcept {
-  const QvGeVector x = getRotData(0);
-  const QvGeVector y = getRotData(1);
-  const QvGeVector z = getRotData(2);
-  return x.isPerpendicularTo(y, tol) && x.isPerpendicularTo(z, tol) && y.isPerpendicularTo(z, tol);
-}
-
-bool QvGeMatrix::isUniScaledOrtho(const QvGeTol& tol) const noexcept {
-  if (!isScaledOrtho(tol)) {
-    return false;
-  }
-  for (int i = 0; i < 3; ++i) {
-    if (!(std::fabs(getRotData(i).length() - 1.0) < tol.equalPoint())) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // --- Builders ----------------------------------------------------------------------------
 

@@ -1,6 +1,5 @@
 // Platform layer for Windows: the temporary directory from GetTempPathA and the log opened
-// with the runtime's fopen in text mode. The library is not built against an application
-// framework, so registration has nothing to do.
+// with the runtime's fopen in text mode.
 #if defined(_WIN32)
 
 #ifndef NOMINMAX
@@ -13,19 +12,11 @@
 
 #include <cstring>
 
-#include "context/platform.h"
+#include "platform/platform.h"
 
 namespace rezarizede {
 namespace detail {
 namespace platform {
-
-void preInitialise(bool /*attaching*/) noexcept {}
-
-void registerModule() noexcept {}
-
-void linkModule() noexcept {}
-
-void unregisterModule() noexcept {}
 
 bool tempDirectory(char* buffer, std::size_t size) noexcept {
   char dir[MAX_PATH];

@@ -56,15 +56,6 @@ QvGeMatrix garbage() {
   return m;
 }
 
-QvGeMatrix diagonal(double a, double b, double c, double d = 1.0) {
-  QvGeMatrix m;
-  m(0, 0) = a;
-  m(1, 1) = b;
-  m(2, 2) = c;
-  m(3, 3) = d;
-  return m;
-}
-
 struct BuilderCase {
   std::string name;
   std::function<QvGeMatrix()> build;
@@ -451,56 +442,6 @@ TEST(TransformBuilders, AlignCoordSysRoundTripsOnRandomFrames) {
       const QvGeMatrix roundTrip = form == kColumnVectors ? back * there : there * back;
       EXPECT_TRUE(matNear(roundTrip, QvGeMatrix::kIdentity, 1e-10));
     }
-  }
-}
-
-TEST(TransformBuilders, CoordSystemIsReadBackInTheSameForm) {
-  for (QvMatrixForm form : kForms) {
-    testsupport::GlobalStateGuard guard(form);
-    SCOPED_TRACE(formName(form));
-    const QvGePoint origin(4, 5, 6);
-    const QvGeVector x(1, 2, 3), y(-1, 0.5, 0), z(0, 0, 9);
-    QvGeMatrix m = garbage();
-    EXPECT_EQ(&m.setCoordSystem(origin, x, y, z), &m);
-    QvGePoint o(0, 0, 0);
-    o.w = 0.0;
-    QvGeVector rx, ry, rz;
-    m.getCoordSystem(o, rx, ry, rz);
-    EXPECT_TRUE(pointNear(o, origin, 0.0));
-    EXPECT_EQ(o.w, 1.0);
-    EXPECT_TRUE(vecNear(rx, x, 0.0));
-    EXPECT_TRUE(vecNear(ry, y, 0.0));
-    EXPECT_TRUE(vecNear(rz, z, 0.0));
-    // The rest is the identity: the frame's image of (1, 1, 1) is origin + x + y + z.
-    EXPECT_TRUE(pointNear(apply(m, QvGePoint(1, 1, 1)), QvGePoint(4, 7.5, 18), 0.0));
-    EXPECT_EQ(m(3, 3), 1.0);
-    EXPECT_EQ(form == kColumnVectors ? m(3, 0) : m(0, 3), 0.0);
-  }
-}
-
-TEST(TransformBuilders, OrthogonalityTests) {
-  const struct {
-    const char* name;
-    QvGeMatrix m;
-    bool scaledOrtho;
-    bool uniScaledOrtho;
-  } cases[] = {
-      {"identity", QvGeMatrix::kIdentity, true, true},
-      {"diag(2, 3, 4)", diagonal(2, 3, 4), true, false},
-      {"rotation with translation",
-       QvGeMatrix::rotation(1.1, QvGeVector(1, 2, 3), QvGePoint(4, 5, 6)), true, true},
-      {"uniform scaling by 2", QvGeMatrix::scaling(2.0, QvGePoint(1, 1, 1)), true, false},
-      {"zero matrix", diagonal(0, 0, 0, 0), true, false},  // zero axes count as perpendicular
-      {"shear",
-       QvGeMatrix::alignCoordSys(QvGePoint::kOrigin, QvGeVector(1, 0, 0), QvGeVector(0, 1, 0),
-                                 QvGeVector(0, 0, 1), QvGePoint::kOrigin, QvGeVector(1, 0, 0),
-                                 QvGeVector(1, 1, 0), QvGeVector(0, 0, 1)),
-       false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.m.isScaledOrtho(kDefault), c.scaledOrtho);
-    EXPECT_EQ(c.m.isUniScaledOrtho(kDefault), c.uniScaledOrtho);
   }
 }
 

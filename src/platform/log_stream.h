@@ -1,6 +1,6 @@
 // The diagnostic log stream (internal): opened at load, closed at unload.
-#ifndef REZARIZEDE_SRC_CONTEXT_LOG_STREAM_H
-#define REZARIZEDE_SRC_CONTEXT_LOG_STREAM_H
+#ifndef REZARIZEDE_SRC_PLATFORM_LOG_STREAM_H
+#define REZARIZEDE_SRC_PLATFORM_LOG_STREAM_H
 
 #include <cstdio>
 
@@ -17,4 +17,4 @@ std::FILE* openLog() noexcept;
 }  // namespace detail
 }  // namespace rezarizede
 
-#endif  // REZARIZEDE_SRC_CONTEXT_LOG_STREAM_H
+#endif  // REZARIZEDE_SRC_PLATFORM_LOG_STREAM_H

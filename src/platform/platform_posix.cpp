@@ -1,6 +1,5 @@
-// Platform layer for POSIX systems: no application framework to register with, the
-// temporary directory from TMPDIR, and a log file opened so that nobody else can make us
-// write through a link or into a file they own.
+// Platform layer for POSIX systems: the temporary directory from TMPDIR, and a log file
+// opened so that nobody else can make us write through a link or into a file they own.
 #if !defined(_WIN32)
 
 #include <fcntl.h>
@@ -10,19 +9,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "context/platform.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The lowest descriptor that is not a standard stream (stdin 0, stdout 1, stderr 2).
+constexpr int kFirstFreeDescriptor = 3;
+
+}  // namespace
 
 namespace rezarizede {
 namespace detail {
 namespace platform {
-
-void preInitialise(bool /*attaching*/) noexcept {}
-
-void registerModule() noexcept {}
-
-void linkModule() noexcept {}
-
-void unregisterModule() noexcept {}
 
 bool tempDirectory(char* buffer, std::size_t size) noexcept {
   const char* dir = std::getenv("TMPDIR");
@@ -49,10 +47,21 @@ std::FILE* openLogFile(const char* path) noexcept {
   // found there is checked before a byte of it changes: no symbolic link is followed, a
   // FIFO or a terminal cannot block or adopt us (O_NONBLOCK, O_NOCTTY), and only a regular
   // file that we own and that has no other name is accepted. A new file is ours alone.
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                        S_IRUSR | S_IWUSR);
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  S_IRUSR | S_IWUSR);
   if (fd < 0) {
     return nullptr;
+  }
+  // A host started with a standard stream closed would get the log at that descriptor: its
+  // own output to a closed stdout would then land in the log. The log moves above the
+  // standard streams, and the host's descriptor is left closed.
+  if (fd < kFirstFreeDescriptor) {
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
+    ::close(fd);
+    if (moved < 0) {
+      return nullptr;
+    }
+    fd = moved;
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||

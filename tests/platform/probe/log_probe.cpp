@@ -1,6 +1,11 @@
 // Child process of the log tests: loading the library opens the log in the TMPDIR that the
-// test gives it; the scenario named by the only argument then writes to the log. Exits 0
-// when the scenario ran, 2 for an unknown scenario.
+// test gives it; the scenario named by the first argument then writes to the log. Exits 0
+// when the scenario ran, 2 for an unknown scenario, 3 when a descriptor that the test
+// closed was found open.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -44,9 +49,33 @@ void matrixObject() {
   qvge_print_matrix(m);
 }
 
+// Started with the standard descriptors listed in `closed` (digits 0 to 2) closed: each
+// must still be closed after load, whatever the library opened. Then writes the messages
+// to the log and the program's own output to each closed stream, which must go nowhere.
+int closedStreams(const char* closed) {
+  bool taken = false;
+  for (const char* c = closed; *c != '\0'; ++c) {
+    if (::fcntl(*c - '0', F_GETFD) != -1) {
+      taken = true;
+    }
+  }
+  messages();
+  if (std::strchr(closed, '1') != nullptr) {
+    std::fputs("stdout|", stdout);
+    std::fflush(stdout);
+  }
+  if (std::strchr(closed, '2') != nullptr) {
+    std::fputs("stderr|", stderr);
+  }
+  return taken ? 3 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "closed-streams") == 0) {
+    return closedStreams(argv[2]);
+  }
   if (argc != 2) {
     return 2;
   }

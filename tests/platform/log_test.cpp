@@ -59,9 +59,11 @@ class LogFile : public ::testing::Test {
   std::string inDir(const std::string& name) const { return dir_ + "/" + name; }
   std::string logPath() const { return inDir(kLogName); }
 
-  // Runs log_probe with the scenario and TMPDIR = tmpdir; returns its exit status, or -1
-  // when it could not be started, did not exit normally or had to be stopped.
-  static int runProbe(const std::string& scenario, const std::string& tmpdir) {
+  // Runs log_probe with the arguments and TMPDIR = tmpdir, with the descriptors in
+  // `closed` closed in the child; returns its exit status, or -1 when it could not be
+  // started, did not exit normally or had to be stopped.
+  static int runProbe(const std::vector<std::string>& arguments, const std::string& tmpdir,
+                      const std::vector<int>& closed = {}) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       if (std::strncmp(*e, "TMPDIR=", 7) != 0) {
@@ -75,11 +77,26 @@ class LogFile : public ::testing::Test {
     }
     envp.push_back(nullptr);
     std::string program = REZARIZEDE_LOG_PROBE;
-    std::string argument = scenario;
-    char* argv[] = {&program[0], &argument[0], nullptr};
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv{&program[0]};
+    for (std::string& a : args) {
+      argv.push_back(&a[0]);
+    }
+    argv.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) {
+      return -1;
+    }
+    bool prepared = true;
+    for (const int fd : closed) {
+      prepared = prepared && ::posix_spawn_file_actions_addclose(&actions, fd) == 0;
+    }
     pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+    const bool started = prepared && ::posix_spawn(&pid, program.c_str(), &actions, nullptr,
+                                                   argv.data(), envp.data()) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (!started) {
       return -1;
     }
     // A child blocked on something planted at the log path must fail the test, not hang it.
@@ -97,6 +114,10 @@ class LogFile : public ::testing::Test {
       ::usleep(10000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static int runProbe(const std::string& scenario, const std::string& tmpdir) {
+    return runProbe(std::vector<std::string>{scenario}, tmpdir);
   }
 
   int runProbe(const std::string& scenario) const { return runProbe(scenario, dir_); }
@@ -173,6 +194,26 @@ TEST_F(LogFile, MessagesAndMatricesAreWrittenExactlyAsFormatted) {
     std::string log;
     ASSERT_TRUE(readFile(logPath(), log));
     EXPECT_EQ(log, c.expected);
+  }
+}
+
+// A host started with standard streams closed: the log must not take their descriptors,
+// or the host's own output (printf to a closed stdout) would be written into the log, and
+// a later open of the host's would not get the descriptor it expects.
+TEST_F(LogFile, LogNeverTakesAStandardStreamDescriptor) {
+  const std::vector<int> cases[] = {{1}, {1, 2}, {0, 1, 2}, {0}};
+  for (const std::vector<int>& closed : cases) {
+    std::string digits;
+    for (const int fd : closed) {
+      digits += static_cast<char>('0' + fd);
+    }
+    SCOPED_TRACE("closed: " + digits);
+    std::filesystem::remove(logPath());
+    // 3: a descriptor the test closed was open in the child after load.
+    EXPECT_EQ(runProbe({"closed-streams", digits}, dir_, closed), 0);
+    std::string log;
+    ASSERT_TRUE(readFile(logPath(), log));
+    EXPECT_EQ(log, "value 3|50%|7%|");
   }
 }
 

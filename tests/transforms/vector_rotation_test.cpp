@@ -1,4 +1,4 @@
-// QvGeVector rotation, mirroring, perpendiculars, angles, decomposition and projection.
+// QvGeVector rotation, mirroring and rotateTo.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,13 +16,10 @@ namespace {
 
 using testsupport::GlobalStateGuard;
 using testsupport::matNear;
+using testsupport::vecEqual;
 using testsupport::vecNear;
 
 using testsupport::kPi;
-
-bool bitEqual(const QvGeVector& a, const QvGeVector& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z;
-}
 
 QvGeMatrix fromBlock(const double (&rows)[9]) {
   QvGeMatrix m;
@@ -89,7 +86,7 @@ TEST_P(VectorRotation, UnitAxesUseFixedMatrices) {
       expected.setToProduct(inCurrentForm(fromBlock(f.block)), v);
       QvGeVector rotated = v;
       rotated.rotateBy(a, f.axis);
-      EXPECT_TRUE(bitEqual(rotated, expected)) << testsupport::str(f.axis) << " angle " << a;
+      EXPECT_TRUE(vecEqual(rotated, expected)) << testsupport::str(f.axis) << " angle " << a;
     }
   }
 }
@@ -112,7 +109,7 @@ TEST_P(VectorRotation, OtherAxesGoThroughQuaternion) {
     q.setToRotateAboutAxis(c.axis, kPi / 2);
     QvGeVector viaQuaternion(1, 0, 0);
     viaQuaternion.transformBy(q.ToMatrix());
-    EXPECT_TRUE(bitEqual(v, viaQuaternion)) << testsupport::str(c.axis);
+    EXPECT_TRUE(vecEqual(v, viaQuaternion)) << testsupport::str(c.axis);
   }
 }
 
@@ -120,7 +117,7 @@ TEST_P(VectorRotation, ZeroAxisLeavesVectorUnchanged) {
   for (const QvGeVector& axis : {QvGeVector(0, 0, 0), QvGeVector(1e-11, 0, 0)}) {
     QvGeVector v(1.25, -3.5, 7.0);
     v.rotateBy(1.0, axis);
-    EXPECT_TRUE(bitEqual(v, QvGeVector(1.25, -3.5, 7.0)));
+    EXPECT_TRUE(vecEqual(v, QvGeVector(1.25, -3.5, 7.0)));
   }
 }
 
@@ -146,7 +143,7 @@ TEST_P(VectorRotation, ArbitraryAxisAgreesWithRodriguesAndQuaternion) {
     q.setToRotateAboutAxis(axis, a);
     QvGeVector viaQuaternion = v;
     viaQuaternion.transformBy(q.ToMatrix());
-    ASSERT_TRUE(bitEqual(r, viaQuaternion)) << trial;
+    ASSERT_TRUE(vecEqual(r, viaQuaternion)) << trial;
   }
 }
 
@@ -224,145 +221,6 @@ TEST(VectorRotationForm, NonZeroFormValueActsAsRowVectors) {
   QvGeVector turned(1, 0, 0);
   turned.transformBy(m);
   EXPECT_TRUE(vecNear(turned, QvGeVector(0, 1, 0), 1e-16));
-}
-
-TEST(VectorPerp, BuiltInRule) {
-  struct Case {
-    QvGeVector v, expected;
-  };
-  const double h = std::sqrt(0.5);
-  const double n = std::sqrt(1.0 + 0.01 * 0.01);
-  const Case cases[] = {
-      {{0, 0, 2}, {1, 0, 0}},
-      {{0.01, 0.01, 1}, {1 / n, 0, -0.01 / n}},
-      {{1, 1, 0}, {-h, h, 0}},
-      {{0, 0, 0}, {0, 0, 0}},
-      // The 1/64 limit is strict: at it, (-y, x, 0) is used.
-      {{1.0 / 64, 0, 1}, {0, 1, 0}},
-      {{0, -1.0 / 64, 1}, {1, 0, 0}},
-      {{0.0156, 0, 1},
-       {1 / std::sqrt(1 + 0.0156 * 0.0156), 0, -0.0156 / std::sqrt(1 + 0.0156 * 0.0156)}},
-  };
-  GlobalStateGuard guard;
-  QvGeContext::gOrthoVector = nullptr;
-  for (const Case& c : cases) {
-    EXPECT_TRUE(vecNear(c.v.perpVector(), c.expected, 1e-15)) << testsupport::str(c.v);
-  }
-}
-
-QvGeVector gHookSaw;
-
-TEST(VectorPerp, HookOutputIsNormalised) {
-  GlobalStateGuard guard;
-  QvGeContext::gOrthoVector = [](const QvGeVector& v, QvGeVector& result) {
-    gHookSaw = v;
-    EXPECT_TRUE(bitEqual(result, QvGeVector()));  // preset to zero
-    result.set(0, 3, 4);
-  };
-  EXPECT_TRUE(vecNear(QvGeVector(1, 0, 0).perpVector(), QvGeVector(0, 0.6, 0.8), 1e-16));
-  EXPECT_TRUE(bitEqual(gHookSaw, QvGeVector(1, 0, 0)));
-
-  QvGeContext::gOrthoVector = [](const QvGeVector&, QvGeVector&) {};
-  EXPECT_TRUE(bitEqual(QvGeVector(1, 0, 0).perpVector(), QvGeVector()));
-}
-
-TEST(VectorAngle, AngleInZeroToPi) {
-  struct Case {
-    QvGeVector a, b;
-    double angle;
-  };
-  const Case cases[] = {
-      {{1, 0, 0}, {0, 1, 0}, kPi / 2},      {{1, 0, 0}, {-1, 0, 0}, kPi},
-      {{1, 0, 0}, {0, 0, 0}, 0.0},          {{0, 0, 0}, {1, 0, 0}, 0.0},
-      {{1, 0, 0}, {1e-11, 0, 0}, 0.0},      {{2, 0, 0}, {3, 3, 0}, kPi / 4},
-      {{1, 0, 0}, {-1, 1, 0}, 3 * kPi / 4}, {{0, 0, -2}, {0, 0, 5}, kPi},
-  };
-  for (const Case& c : cases) {
-    EXPECT_NEAR(c.a.angleTo(c.b), c.angle, 1e-15) << testsupport::str(c.a) << testsupport::str(c.b);
-  }
-  // The three-argument form ignores the object.
-  EXPECT_NEAR(
-      QvGeVector(5, 5, 5).angleTo(QvGeVector(1, 0, 0), QvGeVector(0, 0, 1), QvGeContext::gTol),
-      kPi / 2, 1e-15);
-  // And uses its own tolerance for the zero-length guard.
-  QvGeTol loose;
-  loose.setEqualPoint(0.5);
-  EXPECT_EQ(QvGeVector().angleTo(QvGeVector(0.4, 0, 0), QvGeVector(0, 1, 0), loose), 0.0);
-}
-
-TEST(VectorDecomposite, SplitsAlongDirection) {
-  QvGeVector p(9, 9, 9);
-  QvGeVector q(9, 9, 9);
-  EXPECT_TRUE(QvGeVector(3, 4, 0).decomposite(QvGeVector(2, 0, 0), p, q));
-  EXPECT_TRUE(vecNear(p, QvGeVector(3, 0, 0), 0.0));
-  EXPECT_TRUE(vecNear(q, QvGeVector(0, 4, 0), 0.0));
-
-  EXPECT_TRUE(QvGeVector(1, 2, 3).decomposite(QvGeVector(1, 1, 0), p, q));
-  EXPECT_TRUE(vecNear(p, QvGeVector(1.5, 1.5, 0), 1e-15));
-  EXPECT_TRUE(vecNear(q, QvGeVector(-0.5, 0.5, 3), 1e-15));
-}
-
-// Below gTol.equalPoint() (the global tolerance) the direction counts as zero: false,
-// and both outputs are zero.
-TEST(VectorDecomposite, ZeroDirectionGuardUsesGlobalTolerance) {
-  for (const QvGeVector& dir : {QvGeVector(0, 0, 0), QvGeVector(5e-11, 0, 0)}) {
-    QvGeVector p(9, 9, 9);
-    QvGeVector q(9, 9, 9);
-    EXPECT_FALSE(QvGeVector(3, 4, 0).decomposite(dir, p, q));
-    EXPECT_TRUE(bitEqual(p, QvGeVector()));
-    EXPECT_TRUE(bitEqual(q, QvGeVector()));
-  }
-  GlobalStateGuard guard;
-  QvGeContext::gTol.setEqualPoint(1e-12);
-  QvGeVector p;
-  QvGeVector q;
-  EXPECT_TRUE(QvGeVector(3, 4, 0).decomposite(QvGeVector(5e-11, 0, 0), p, q));
-  EXPECT_TRUE(vecNear(p, QvGeVector(3, 0, 0), 1e-15));
-}
-
-// The outputs may be the object itself: both parts are computed before either is stored.
-TEST(VectorDecomposite, OutputMayBeTheObject) {
-  QvGeVector v(3, 4, 0);
-  QvGeVector q;
-  EXPECT_TRUE(v.decomposite(QvGeVector(1, 0, 0), v, q));
-  EXPECT_TRUE(vecNear(v, QvGeVector(3, 0, 0), 0.0));
-  EXPECT_TRUE(vecNear(q, QvGeVector(0, 4, 0), 0.0));
-
-  QvGeVector w(3, 4, 0);
-  QvGeVector p;
-  EXPECT_TRUE(w.decomposite(QvGeVector(1, 0, 0), p, w));
-  EXPECT_TRUE(vecNear(p, QvGeVector(3, 0, 0), 0.0));
-  EXPECT_TRUE(vecNear(w, QvGeVector(0, 4, 0), 0.0));
-}
-
-// The guard compares the squared length of the normal with equalPoint.
-TEST(VectorProject, AlongDirectionOntoPlane) {
-  struct Case {
-    QvGeVector normal, dir, expected;
-  };
-  const Case cases[] = {
-      {{0, 0, 1}, {1, 0, 1}, {0, 1, 0}},
-      {{0, 0, 1}, {0, 0, 1}, {1, 1, 0}},
-      {{0, 0, 2e-5}, {1, 0, 1}, {0, 1, 0}},  // squared length 4e-10: projected
-      {{0, 0, 1e-6}, {1, 0, 1}, {0, 0, 0}},  // squared length 1e-12 < 1e-10: zero
-  };
-  for (const Case& c : cases) {
-    EXPECT_TRUE(
-        vecNear(QvGeVector(1, 1, 1).project(c.normal, c.dir, QvGeContext::gTol), c.expected, 1e-15))
-        << testsupport::str(c.normal);
-  }
-  // A direction parallel to the plane is not guarded.
-  const QvGeVector r =
-      QvGeVector(1, 1, 1).project(QvGeVector(0, 0, 1), QvGeVector(1, 0, 0), QvGeContext::gTol);
-  EXPECT_FALSE(std::isfinite(r.x));
-}
-
-TEST(VectorProject, OrthoProjectOntoPlane) {
-  EXPECT_TRUE(
-      vecNear(QvGeVector(1, 2, 3).orthoProject(QvGeVector(0, 0, 2)), QvGeVector(1, 2, 0), 0.0));
-  EXPECT_TRUE(
-      vecNear(QvGeVector(1, 2, 3).orthoProject(QvGeVector(1, 1, 1)), QvGeVector(-1, 0, 1), 1e-15));
-  EXPECT_TRUE(bitEqual(QvGeVector(1, 2, 3).orthoProject(QvGeVector(0, 5e-11, 0)), QvGeVector()));
 }
 
 }  // namespace
