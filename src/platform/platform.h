@@ -10,6 +10,9 @@ namespace rezarizede {
 namespace detail {
 namespace platform {
 
+// The separator between a directory and a file name: a backslash on Windows, '/' elsewhere.
+char pathSeparator() noexcept;
+
 // Writes the directory for temporary files, ending with exactly one path separator and a
 // terminating zero, into buffer. Returns false (buffer unspecified) when the platform
 // gives none or when it does not fit into size characters.

@@ -22,6 +22,8 @@ namespace rezarizede {
 namespace detail {
 namespace platform {
 
+char pathSeparator() noexcept { return '/'; }
+
 bool tempDirectory(char* buffer, std::size_t size) noexcept {
   const char* dir = std::getenv("TMPDIR");
   // A relative TMPDIR would put the log wherever the host's working directory happens to be.

@@ -18,6 +18,8 @@ namespace rezarizede {
 namespace detail {
 namespace platform {
 
+char pathSeparator() noexcept { return '\\'; }
+
 bool tempDirectory(char* buffer, std::size_t size) noexcept {
   char dir[MAX_PATH];
   // The result ends with a backslash; a result as long as the buffer or longer means that

@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "platform/platform.h"
 #include "rezarizede/shx.h"
 #include "shx_font_data.h"
 #include "shx_interpreter.h"
@@ -25,11 +26,7 @@ namespace {
 // directory + separator + fileName, the separator omitted after an empty directory or
 // one that already ends with it.
 std::string fontPath(const char* directory, const char* fileName) {
-#ifdef _WIN32
-  const char separator = '\\';
-#else
-  const char separator = '/';
-#endif
+  const char separator = platform::pathSeparator();
   std::string path = directory != nullptr ? directory : "";
   if (!path.empty() && path.back() != separator) {
     path += separator;
