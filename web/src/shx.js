@@ -16,7 +16,10 @@ const CARRIAGE_RETURN = 13;
 // A code the text font draws with its default shape: '?' is that shape when the font has
 // one, and the library's index sends it to the default shape when it has not.
 const DEFAULT_SHAPE_CODE = 63;
+// Lead and trail bytes of the codes an ideograph font can define.
 const FIRST_IDEOGRAPH_BYTE = 0xa1;
+const LAST_IDEOGRAPH_BYTE = 0xfe;
+const IDEOGRAPH_SIDE = LAST_IDEOGRAPH_BYTE - FIRST_IDEOGRAPH_BYTE + 1;
 
 /** A font or an argument the module refused; `message` says why in one line. */
 export class ShxError extends Error {
@@ -173,13 +176,20 @@ export class Shx {
     const slot = this._slot(kind);
     const defined = this._defined[slot];
     const codes = [];
-    for (let i = 0; i < defined.length; ++i) {
-      if (defined[i]) {
-        codes.push(
-          slot === TEXT_SLOT
-            ? i
-            : ((FIRST_IDEOGRAPH_BYTE + Math.floor(i / 94)) << 8) | (FIRST_IDEOGRAPH_BYTE + (i % 94)),
-        );
+    if (slot === TEXT_SLOT) {
+      for (let code = 0; code < defined.length; ++code) {
+        if (defined[code]) {
+          codes.push(code);
+        }
+      }
+    } else {
+      for (let lead = FIRST_IDEOGRAPH_BYTE; lead <= LAST_IDEOGRAPH_BYTE; ++lead) {
+        for (let trail = FIRST_IDEOGRAPH_BYTE; trail <= LAST_IDEOGRAPH_BYTE; ++trail) {
+          const code = (lead << 8) | trail;
+          if (defined[cellIndex(code)]) {
+            codes.push(code);
+          }
+        }
       }
     }
     return { loaded: this._heights[slot] > 0, height: this._heights[slot], codes: Uint32Array.from(codes) };
@@ -213,7 +223,7 @@ export class Shx {
       const single = this._textTable.get(cp);
       if (cp === LINE_FEED) {
         code = LINE_FEED;
-      } else if (ideograph !== undefined && ideographDefined[ideographCell(ideograph)]) {
+      } else if (ideograph !== undefined && ideographDefined[cellIndex(ideograph)]) {
         code = ideograph;
       } else if (single !== undefined && textDefined[single]) {
         code = single;
@@ -382,7 +392,7 @@ export class Shx {
   _readFontState() {
     const m = this._m;
     for (const slot of [TEXT_SLOT, IDEOGRAPH_SLOT]) {
-      const size = slot === TEXT_SLOT ? 256 : 94 * 94;
+      const size = slot === TEXT_SLOT ? 256 : IDEOGRAPH_SIDE * IDEOGRAPH_SIDE;
       this._defined[slot] = new Uint8Array(m.HEAPU8.buffer, m._shx_defined(this._session, slot), size).slice();
       this._heights[slot] = m._shx_font_height(this._session, slot);
     }
@@ -424,12 +434,15 @@ export class Shx {
   }
 }
 
-// Index of an ideograph code in the 94 x 94 table of defined codes; -1 outside it.
-function ideographCell(code) {
+// The cell of an ideograph code in the module's flags, in the order of the library's
+// table: row (trail byte - 0xA1) * 94 + column (lead byte - 0xA1); -1 for a code with no
+// cell.
+function cellIndex(code) {
   const lead = code >> 8;
   const trail = code & 0xff;
-  if (lead < FIRST_IDEOGRAPH_BYTE || lead > 0xfe || trail < FIRST_IDEOGRAPH_BYTE || trail > 0xfe) {
+  const inRange = (b) => b >= FIRST_IDEOGRAPH_BYTE && b <= LAST_IDEOGRAPH_BYTE;
+  if (!inRange(lead) || !inRange(trail)) {
     return -1;
   }
-  return (lead - FIRST_IDEOGRAPH_BYTE) * 94 + (trail - FIRST_IDEOGRAPH_BYTE);
+  return (trail - FIRST_IDEOGRAPH_BYTE) * IDEOGRAPH_SIDE + (lead - FIRST_IDEOGRAPH_BYTE);
 }

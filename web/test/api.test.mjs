@@ -2,11 +2,12 @@
 // fonts that cannot be read are refused with their reason, text becomes font codes as
 // qvshx converts it, and repeated calls leave the module's memory as it was.
 import assert from "node:assert/strict";
-import { writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, test } from "node:test";
 
 import { createShx, encodingNames, ShxError } from "../src/shx.js";
-import { demoFont, fixtureSource, nativeCompile, runQvshx, scratchDir } from "./support.mjs";
+import { demoFont, demoFontDir, fixtureSource, nativeCompile, runQvshx, scratchDir } from "./support.mjs";
 
 const dir = scratchDir();
 const shx = await createShx();
@@ -239,23 +240,47 @@ describe("text to font codes", () => {
   });
 });
 
+// Each shape's commands as `qvshx dump` writes them, by shape number: the lines below the
+// shape's header joined with commas, as the dump packs a shape's command groups into lines.
+function dumpedCommands(fontPath) {
+  const r = runQvshx(["dump", fontPath]);
+  assert.equal(r.status, 0, r.stderr);
+  const shapes = new Map();
+  let lines = null;
+  for (const line of r.stdout.split("\n")) {
+    if (line === "" || line.startsWith(";") || line.startsWith("*BIGFONT")) {
+      continue;
+    }
+    if (line.startsWith("*")) {
+      const number = line.slice(1).split(",")[0];
+      lines = [];
+      shapes.set(/^0./.test(number) ? parseInt(number, 16) : Number(number), lines);
+    } else {
+      lines.push(line);
+    }
+  }
+  return new Map([...shapes].map(([number, body]) => [number, body.join(",")]));
+}
+
 describe("glyph trace", () => {
   const traced = [
-    ["romans.shx", "text", demoFont("romans.shx")],
+    ["romans.shx", "text", join(demoFontDir, "romans.shx")],
     // Subshapes, arcs of every kind and commands guarded by code 14.
-    ["all_commands.shp", "text", nativeCompile(dir, "trace-all", fixtureSource("all_commands.shp")).bytes],
-    ["ideographs.shp", "ideograph", nativeCompile(dir, "trace-ideo", fixtureSource("ideographs.shp")).bytes],
+    ["all_commands.shp", "text", nativeCompile(dir, "trace-all", fixtureSource("all_commands.shp")).path],
+    ["ideographs.shp", "ideograph", nativeCompile(dir, "trace-ideo", fixtureSource("ideographs.shp")).path],
   ];
-  for (const [name, kind, bytes] of traced) {
-    test(`${name}: commands cover each shape's bytes and end where the library leaves the glyph`, async () => {
+  for (const [name, kind, path] of traced) {
+    test(`${name}: commands cover each shape's bytes, read as qvshx dump writes them, and end where the library leaves the glyph`, async () => {
       const s = await createShx();
+      const dumped = dumpedCommands(path);
       try {
-        s.loadFont(bytes);
+        s.loadFont(readFileSync(path));
         const codes = s.font(kind).codes;
         assert.ok(codes.length > 0);
         for (const code of codes) {
           const t = s.traceGlyph(kind, code);
           assert.deepEqual(t.issues, [], `code ${code}`);
+          assert.equal(t.commands.map((c) => c.source).join(","), dumped.get(code), `code ${code}`);
           assert.equal(t.commands[0].first, 0);
           for (let k = 1; k < t.commands.length; ++k) {
             assert.equal(t.commands[k].first, t.commands[k - 1].end, `code ${code} command ${k}`);
@@ -275,23 +300,76 @@ describe("glyph trace", () => {
     });
   }
 
-  test("a glyph that draws subshapes is traced for its first 32 commands", async () => {
+  // A glyph that draws subshape 66, which leaves the pen down, then 40 vector bytes, 10 a
+  // line (source lines hold at most 128 characters).
+  const vectors = Array.from({ length: 4 }, () => Array(10).fill("010").join(",")).join(",\n");
+  const subshapeGlyph = `*65,43,a\n7,66,${vectors},0\n*66,3,b\n1,020,0\n`;
+
+  test("a glyph that draws subshapes is traced command by command", async () => {
     const s = await createShx();
     try {
-      // 40 vector bytes, 10 a line (source lines hold at most 128 characters).
-      const vectors = Array.from({ length: 4 }, () => Array(10).fill("010").join(",")).join(",\n");
-      s.loadFont(shx.compile(`${head}*63,2,q\n2,0\n*65,43,a\n7,66,${vectors},0\n*66,3,b\n1,020,0\n`).bytes);
+      s.loadFont(shx.compile(`${head}*63,2,q\n2,0\n${subshapeGlyph}`).bytes);
       const t = s.traceGlyph("text", 65);
-      assert.equal(t.commands.length, 32);
-      assert.equal(t.issues.length, 1);
-      assert.equal(t.issues[0].at, 33);
-      assert.match(t.issues[0].message, /stops after 32/);
-      // Subshape 66 leaves the pen down: each vector adds a point at x = 2 + k.
+      assert.deepEqual(t.issues, []);
+      // 7,66; the 40 vectors; the closing 0. Each vector adds a point at x = 3 + k.
+      const afterVectors = Array.from({ length: 40 }, (_, k) => 3 + k);
       assert.deepEqual(
         t.commands.map((c) => c.x),
-        [2, ...Array.from({ length: 31 }, (_, k) => 3 + k)],
+        [2, ...afterVectors, 42],
+      );
+      assert.deepEqual(
+        t.commands.map((c) => c.points),
+        [2, ...afterVectors, 42],
       );
       assert.equal(t.points.length / 2, 2 + 40);
+    } finally {
+      s.dispose();
+    }
+  });
+
+  test("the copies of a glyph with subshapes take the codes its font leaves free", async () => {
+    const s = await createShx();
+    try {
+      // Every code 1..255 defined but 200..202: three copies fit, the fourth command is
+      // where the list stops.
+      const others = [];
+      for (let code = 1; code < 256; ++code) {
+        if (![65, 66, 200, 201, 202].includes(code)) {
+          others.push(`*${code},2,s\n2,0\n`);
+        }
+      }
+      s.loadFont(shx.compile(head + others.join("") + subshapeGlyph).bytes);
+      const t = s.traceGlyph("text", 65);
+      assert.deepEqual(
+        t.commands.map((c) => c.x),
+        [2, 3, 4],
+      );
+      assert.equal(t.issues.length, 1);
+      assert.equal(t.issues[0].at, 4);
+      assert.match(t.issues[0].message, /stops after 3 of them/);
+    } finally {
+      s.dispose();
+    }
+  });
+
+  test("a subshape number the font does not define draws nothing in the trace either", async () => {
+    const s = await createShx();
+    try {
+      const font = Uint8Array.from(
+        shx.compile(`${head}*63,2,q\n2,0\n*65,8,a\n1,7,66,010,010,010,010,0\n*66,2,b\n2,0\n`).bytes,
+      );
+      // Point the call at shape 5, which the compiler would refuse as undefined. Were code 5
+      // taken for a cut-short copy, the call would draw that copy.
+      const at = font.findIndex((b, i) => b === 7 && font[i + 1] === 66);
+      font[at + 1] = 5;
+      s.loadFont(font);
+      const t = s.traceGlyph("text", 65);
+      assert.deepEqual(t.issues, []);
+      assert.equal(t.commands[1].source, "7,5");
+      assert.deepEqual(
+        t.commands.map((c) => c.x),
+        [0, 0, 1, 2, 3, 4, 4],
+      );
     } finally {
       s.dispose();
     }
@@ -316,6 +394,32 @@ describe("glyph trace", () => {
       s.dispose();
     }
   });
+});
+
+test("the module has no file system: loading fonts and tracing glyphs touch no file", async () => {
+  // The wasm the module instantiates, caught on its way to WebAssembly.instantiate.
+  const instantiate = WebAssembly.instantiate;
+  let wasm = null;
+  WebAssembly.instantiate = async (...args) => {
+    const result = await instantiate.apply(WebAssembly, args);
+    wasm = result.module ?? args[0];
+    return result;
+  };
+  try {
+    const { default: createShxModule } = await import("../dist/shx_wasm.mjs");
+    await createShxModule();
+  } finally {
+    WebAssembly.instantiate = instantiate;
+  }
+  assert.ok(wasm instanceof WebAssembly.Module, "the module was instantiated from its wasm");
+  const imports = WebAssembly.Module.imports(wasm).map((i) => i.name);
+  assert.ok(imports.includes("emscripten_resize_heap"), imports.join(", "));
+  // Emscripten reaches its file system through system calls and WASI's fd_ and path_
+  // functions: a module that imports none of them cannot open, write or remove a file.
+  assert.deepEqual(
+    imports.filter((name) => /^(__syscall_|fd_|path_)/.test(name)),
+    [],
+  );
 });
 
 test("memory stays flat over 10,000 calls", async () => {
