@@ -63,6 +63,11 @@ function latin1Bytes(text) {
   return Uint8Array.from(parts);
 }
 
+/** Shape source bytes (a .shp file) as the text compile() takes: one character per byte. */
+export function sourceText(bytes) {
+  return latin1Text(toBytes(bytes));
+}
+
 function latin1Text(bytes) {
   let text = "";
   const chunk = 0x8000;
@@ -275,9 +280,7 @@ export class Shx {
    */
   measure(text, { height = 1, widthFactor = 1, flipY = false } = {}) {
     const stroked = this.strokeText(text, { height, widthFactor, flipY });
-    const width = this._withCodes(stroked.codes, (ptr, n) =>
-      this._m._shx_width(this._session, ptr, n, height, widthFactor),
-    );
+    const width = this.codeWidth(stroked.codes, { height, widthFactor });
     const p = stroked.points;
     let box = null;
     if (p.length > 0) {
@@ -296,6 +299,19 @@ export class Shx {
       points: p.length / 2,
       missing: stroked.missing,
     };
+  }
+
+  /**
+   * Advance width of codes already converted (see toCodes): the library's GetCodeWidth,
+   * without stroking them.
+   * @param {Uint32Array|number[]} codes
+   * @param {{height?: number, widthFactor?: number}} [options]
+   */
+  codeWidth(codes, { height = 1, widthFactor = 1 } = {}) {
+    checkScale("height", height);
+    checkScale("widthFactor", widthFactor);
+    const session = this._live();
+    return this._withCodes(codes, (ptr, n) => this._m._shx_width(session, ptr, n, height, widthFactor));
   }
 
   /**

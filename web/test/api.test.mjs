@@ -6,8 +6,8 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, test } from "node:test";
 
-import { createShx, encodingNames, ShxError } from "../src/shx.js";
-import { demoFont, demoFontDir, fixtureSource, nativeCompile, runQvshx, scratchDir } from "./support.mjs";
+import { createShx, encodingNames, ShxError, sourceText } from "../src/shx.js";
+import { demoFont, demoFontDir, fixtureDir, fixtureSource, nativeCompile, runQvshx, scratchDir } from "./support.mjs";
 
 const dir = scratchDir();
 const shx = await createShx();
@@ -30,6 +30,7 @@ describe("compile", () => {
   for (const name of ["render.shp", "ideographs.shp", "all_commands.shp"]) {
     test(`${name} compiles to the bytes qvshx compile writes`, () => {
       const source = fixtureSource(name);
+      assert.equal(sourceText(readFileSync(join(fixtureDir, name))), source);
       const native = nativeCompile(dir, name, source);
       assert.ok(native.bytes, native.stderr);
       const web = shx.compile(source);

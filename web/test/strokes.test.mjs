@@ -66,6 +66,8 @@ describe("strokeText equals the native getLineStripe", () => {
         }
         const measured = shx.measure(c.text, { height: c.height, widthFactor: c.widthFactor });
         assert.ok(Object.is(measured.width, native.width), `width ${measured.width} != ${native.width}`);
+        const width = shx.codeWidth(web.codes, { height: c.height, widthFactor: c.widthFactor });
+        assert.ok(Object.is(width, native.width), `codeWidth ${width} != ${native.width}`);
       } finally {
         shx.dispose();
       }
