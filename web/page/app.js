@@ -22,7 +22,9 @@ let editor;
 function fontSummary() {
   const parts = ["text", "ideograph"].map((kind) => {
     const f = store.fonts.font(kind);
-    return f.loaded ? `${kind}: ${store.fontNames[kind] ?? "(unnamed)"}, ${f.codes.length} glyphs` : `${kind}: none`;
+    return f.loaded
+      ? `${kind}: ${store.fontNames[kind] ?? "(unnamed)"}, ${f.codes.length} glyphs`
+      : `${kind}: none`;
   });
   $("fonts-loaded").textContent = parts.join(" · ");
 }
@@ -78,7 +80,9 @@ async function openFiles(files) {
       if (/\.shp$/i.test(file.name)) {
         const compiled = editor.setSource(sourceText(bytes));
         if (!compiled.bytes) {
-          throw new Error(`${compiled.errors.length} error(s) in the source; see the shape source panel`);
+          throw new Error(
+            `${compiled.errors.length} error(s) in the source; see the shape source panel`,
+          );
         }
         const info = loadFontBytes(file.name, compiled.bytes);
         results.push(`${file.name}: compiled, ${info.kind} font, ${info.glyphs} glyphs`);

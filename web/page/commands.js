@@ -3,7 +3,24 @@
 // the page does not spell it again.
 
 // Direction names of the sixteen vector directions, counter-clockwise from east.
-const ARROWS = ["→", "→↗", "↗", "↑↗", "↑", "↑↖", "↖", "←↖", "←", "←↙", "↙", "↓↙", "↓", "↓↘", "↘", "→↘"];
+const ARROWS = [
+  "→",
+  "→↗",
+  "↗",
+  "↑↗",
+  "↑",
+  "↑↖",
+  "↖",
+  "←↖",
+  "←",
+  "←↙",
+  "↙",
+  "↓↙",
+  "↓",
+  "↓↘",
+  "↘",
+  "→↘",
+];
 
 const plural = (count, word) => `${count} ${word}${count === 1 ? "" : "s"}`;
 const turning = (v) => (v < 0 ? "clockwise" : "counter-clockwise");

@@ -41,7 +41,11 @@ function goToLine(line) {
 function messageItems(result) {
   const items = [];
   for (const e of result.errors ?? []) {
-    items.push(Object.assign(document.createElement("li"), { textContent: `${lineLabel(e.line)}: ${e.message}` }));
+    items.push(
+      Object.assign(document.createElement("li"), {
+        textContent: `${lineLabel(e.line)}: ${e.message}`,
+      }),
+    );
     items.at(-1).dataset.line = String(e.line);
   }
   for (const w of result.warnings) {
@@ -65,7 +69,9 @@ function renderPreview(preview, kind) {
   for (const code of codes.slice(0, PREVIEW_LIMIT)) {
     const figure = document.createElement("figure");
     const svg = svgElement("svg");
-    const { elements } = polylineElements(preview.strokeCodes([code], { height: 10 }), { strokeWidth: 0.8 });
+    const { elements } = polylineElements(preview.strokeCodes([code], { height: 10 }), {
+      strokeWidth: 0.8,
+    });
     svg.append(...elements);
     svg.setAttribute("viewBox", "-3 -14 20 20");
     const caption = document.createElement("figcaption");
@@ -74,7 +80,11 @@ function renderPreview(preview, kind) {
     cells.append(figure);
   }
   if (codes.length > PREVIEW_LIMIT) {
-    cells.append(Object.assign(document.createElement("p"), { textContent: `… and ${codes.length - PREVIEW_LIMIT} more` }));
+    cells.append(
+      Object.assign(document.createElement("p"), {
+        textContent: `… and ${codes.length - PREVIEW_LIMIT} more`,
+      }),
+    );
   }
   $("preview").replaceChildren(cells);
   $("preview").classList.remove("stale");
@@ -109,7 +119,8 @@ export async function createEditor({ onUse, guard }) {
       return result;
     }
     const info = preview.loadFont(compiled);
-    $("source-status").textContent = `${info.kind} font, ${info.glyphs} glyphs, ${compiled.length} bytes`;
+    $("source-status").textContent =
+      `${info.kind} font, ${info.glyphs} glyphs, ${compiled.length} bytes`;
     renderPreview(preview, info.kind);
     return result;
   };

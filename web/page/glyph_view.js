@@ -59,8 +59,22 @@ function drawing(trace) {
   const thin = { "vector-effect": "non-scaling-stroke" };
   // Axes through the origin: the baseline and the character's start.
   layer.append(
-    svgElement("line", { class: "axis", x1: box.x0 - span, y1: 0, x2: box.x1 + span, y2: 0, ...thin }),
-    svgElement("line", { class: "axis", x1: 0, y1: box.y0 - span, x2: 0, y2: box.y1 + span, ...thin }),
+    svgElement("line", {
+      class: "axis",
+      x1: box.x0 - span,
+      y1: 0,
+      x2: box.x1 + span,
+      y2: 0,
+      ...thin,
+    }),
+    svgElement("line", {
+      class: "axis",
+      x1: 0,
+      y1: box.y0 - span,
+      x2: 0,
+      y2: box.y1 + span,
+      ...thin,
+    }),
   );
   // Pen-up moves: a command that moved the pen and drew nothing.
   trace.commands.forEach((c, k) => {
@@ -74,11 +88,20 @@ function drawing(trace) {
   for (const { first, end } of polylineRanges(trace)) {
     if (end - first === 1) {
       const at = { cx: points[2 * first], cy: -points[2 * first + 1], r: span / 100 };
-      layer.append(svgElement("circle", { class: "dot segment", "data-command": owners[first], ...at }));
+      layer.append(
+        svgElement("circle", { class: "dot segment", "data-command": owners[first], ...at }),
+      );
     }
     for (let i = first + 1; i < end; ++i) {
-      const segment = { x1: points[2 * i - 2], y1: -points[2 * i - 1], x2: points[2 * i], y2: -points[2 * i + 1] };
-      layer.append(svgElement("line", { class: "segment", "data-command": owners[i], ...segment, ...thin }));
+      const segment = {
+        x1: points[2 * i - 2],
+        y1: -points[2 * i - 1],
+        x2: points[2 * i],
+        y2: -points[2 * i + 1],
+      };
+      layer.append(
+        svgElement("line", { class: "segment", "data-command": owners[i], ...segment, ...thin }),
+      );
     }
   }
   layer.append(svgElement("circle", { id: "glyph-pen", class: "pen", cx: 0, cy: 0, r: span / 60 }));
@@ -114,7 +137,9 @@ export function createGlyphView(onOpened) {
       $("glyph-svg").replaceChildren(layer);
       fitViewBox($("glyph-svg"), box, margin);
       const issues = trace.issues.map((issue) =>
-        Object.assign(document.createElement("li"), { textContent: `byte ${issue.at}: ${issue.message}` }),
+        Object.assign(document.createElement("li"), {
+          textContent: `byte ${issue.at}: ${issue.message}`,
+        }),
       );
       $("glyph-issues").replaceChildren(...issues);
       $("step-range").max = String(Math.max(count - 1, 0));

@@ -7,7 +7,13 @@ import { store } from "./store.js";
 
 const FIRST_IDEOGRAPH_BYTE = 0xa1;
 const IDEOGRAPH_BYTES = 94;
-const COLORS = { selected: "#dcebfb", defined: "#ffffff", empty: "#eef0f3", line: "#d6dbe3", ink: "#1d2430" };
+const COLORS = {
+  selected: "#dcebfb",
+  defined: "#ffffff",
+  empty: "#eef0f3",
+  line: "#d6dbe3",
+  ink: "#1d2430",
+};
 
 function layoutOf(kind, codes) {
   if (kind === "text") {
@@ -103,7 +109,10 @@ export function createGrid(container, onOpen) {
       observer?.disconnect();
       const font = store.fonts.font(kind);
       if (!font.loaded) {
-        const note = Object.assign(document.createElement("p"), { textContent: `No ${kind} font loaded.`, className: "status" });
+        const note = Object.assign(document.createElement("p"), {
+          textContent: `No ${kind} font loaded.`,
+          className: "status",
+        });
         container.replaceChildren(note);
         return;
       }

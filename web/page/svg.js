@@ -35,7 +35,10 @@ export function fitViewBox(svg, box, margin) {
   }
   const w = Math.max(box.x1 - box.x0, 1e-6);
   const h = Math.max(box.y1 - box.y0, 1e-6);
-  svg.setAttribute("viewBox", [box.x0 - margin, box.y0 - margin, w + 2 * margin, h + 2 * margin].map(fmt).join(" "));
+  svg.setAttribute(
+    "viewBox",
+    [box.x0 - margin, box.y0 - margin, w + 2 * margin, h + 2 * margin].map(fmt).join(" "),
+  );
 }
 
 /**
@@ -57,7 +60,9 @@ export function polylineElements(strokes, { yDown = false, strokeWidth }) {
     if (coords.length === 1) {
       coords.push(coords[0]);
     }
-    elements.push(svgElement("polyline", { points: coords.join(" "), "stroke-width": strokeWidth }));
+    elements.push(
+      svgElement("polyline", { points: coords.join(" "), "stroke-width": strokeWidth }),
+    );
   }
   return { elements, box };
 }

@@ -38,7 +38,10 @@ export function renderText() {
   }
   const stroked = store.fonts.strokeText($("text-input").value, options);
   const width = store.fonts.codeWidth(stroked.codes, options);
-  const { elements, box } = polylineElements(stroked, { yDown: options.flipY, strokeWidth: options.height / 12 });
+  const { elements, box } = polylineElements(stroked, {
+    yDown: options.flipY,
+    strokeWidth: options.height / 12,
+  });
   svg.append(...elements);
   fitViewBox(svg, box, options.height / 4);
   let status = `${stroked.starts.length} polylines, ${stroked.points.length / 2} points, advance width ${fmt(width)}`;

@@ -197,7 +197,11 @@ export class Shx {
         }
       }
     }
-    return { loaded: this._heights[slot] > 0, height: this._heights[slot], codes: Uint32Array.from(codes) };
+    return {
+      loaded: this._heights[slot] > 0,
+      height: this._heights[slot],
+      codes: Uint32Array.from(codes),
+    };
   }
 
   /**
@@ -263,7 +267,11 @@ export class Shx {
       this._m._shx_stroke(session, ptr, n, height, widthFactor, flipY ? 1 : 0),
     );
     const m = this._m;
-    const starts = new Int32Array(m.HEAPU8.buffer, m._shx_ints(session), m._shx_ints_size(session)).slice();
+    const starts = new Int32Array(
+      m.HEAPU8.buffer,
+      m._shx_ints(session),
+      m._shx_ints_size(session),
+    ).slice();
     const points = new Float64Array(
       m.HEAPU8.buffer,
       m._shx_doubles(session),
@@ -311,7 +319,9 @@ export class Shx {
     checkScale("height", height);
     checkScale("widthFactor", widthFactor);
     const session = this._live();
-    return this._withCodes(codes, (ptr, n) => this._m._shx_width(session, ptr, n, height, widthFactor));
+    return this._withCodes(codes, (ptr, n) =>
+      this._m._shx_width(session, ptr, n, height, widthFactor),
+    );
   }
 
   /**
@@ -329,7 +339,11 @@ export class Shx {
       return { errors: report.errors, kind: report.kind, warnings: report.warnings };
     }
     const m = this._m;
-    const bytes = new Uint8Array(m.HEAPU8.buffer, m._shx_bytes(session), m._shx_bytes_size(session)).slice();
+    const bytes = new Uint8Array(
+      m.HEAPU8.buffer,
+      m._shx_bytes(session),
+      m._shx_bytes_size(session),
+    ).slice();
     return { bytes, kind: report.kind, warnings: report.warnings };
   }
 
@@ -344,7 +358,9 @@ export class Shx {
     if (!ok) {
       throw new ShxError(this._message());
     }
-    const warnings = this._message().split("\n").filter((line) => line !== "");
+    const warnings = this._message()
+      .split("\n")
+      .filter((line) => line !== "");
     return { source: this._text(), warnings };
   }
 
@@ -409,7 +425,11 @@ export class Shx {
     const m = this._m;
     for (const slot of [TEXT_SLOT, IDEOGRAPH_SLOT]) {
       const size = slot === TEXT_SLOT ? 256 : IDEOGRAPH_SIDE * IDEOGRAPH_SIDE;
-      this._defined[slot] = new Uint8Array(m.HEAPU8.buffer, m._shx_defined(this._session, slot), size).slice();
+      this._defined[slot] = new Uint8Array(
+        m.HEAPU8.buffer,
+        m._shx_defined(this._session, slot),
+        size,
+      ).slice();
       this._heights[slot] = m._shx_font_height(this._session, slot);
     }
   }
@@ -439,13 +459,19 @@ export class Shx {
 
   _text() {
     const m = this._m;
-    return latin1Text(new Uint8Array(m.HEAPU8.buffer, m._shx_text(this._session), m._shx_text_size(this._session)));
+    return latin1Text(
+      new Uint8Array(m.HEAPU8.buffer, m._shx_text(this._session), m._shx_text_size(this._session)),
+    );
   }
 
   _message() {
     const m = this._m;
     return latin1Text(
-      new Uint8Array(m.HEAPU8.buffer, m._shx_message(this._session), m._shx_message_size(this._session)),
+      new Uint8Array(
+        m.HEAPU8.buffer,
+        m._shx_message(this._session),
+        m._shx_message_size(this._session),
+      ),
     );
   }
 }

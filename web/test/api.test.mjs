@@ -7,7 +7,15 @@ import { join } from "node:path";
 import { describe, test } from "node:test";
 
 import { createShx, encodingNames, ShxError, sourceText } from "../src/shx.js";
-import { demoFont, demoFontDir, fixtureDir, fixtureSource, nativeCompile, runQvshx, scratchDir } from "./support.mjs";
+import {
+  demoFont,
+  demoFontDir,
+  fixtureDir,
+  fixtureSource,
+  nativeCompile,
+  runQvshx,
+  scratchDir,
+} from "./support.mjs";
 
 const dir = scratchDir();
 const shx = await createShx();
@@ -18,7 +26,9 @@ const head = "*0,4,E\n6,2,0,0\n";
 function nativeErrors(stderr, path) {
   const errors = [];
   for (const line of stderr.split("\n")) {
-    const m = line.startsWith(path) ? /^:(\d+): (?!warning: )(.*)$/.exec(line.slice(path.length)) : null;
+    const m = line.startsWith(path)
+      ? /^:(\d+): (?!warning: )(.*)$/.exec(line.slice(path.length))
+      : null;
     if (m) {
       errors.push({ line: Number(m[1]), message: m[2] });
     }
@@ -47,7 +57,11 @@ describe("compile", () => {
     { what: "pop of an empty stack", source: head + "*65,2,a\n6,0\n", line: 4 },
     { what: "push never popped", source: head + "*65,2,a\n\n5,0\n", line: 5 },
     { what: "not a number", source: head + "*65,3,a\n2,xyz,0\n", line: 4 },
-    { what: "duplicate shape", source: head + "*65,2,a\n2,0\n*066,2,b\n2,0\n*041,2,c\n2,0\n", line: 7 },
+    {
+      what: "duplicate shape",
+      source: head + "*65,2,a\n2,0\n*066,2,b\n2,0\n*041,2,c\n2,0\n",
+      line: 7,
+    },
     { what: "bytes before any shape", source: "2,0\n" + head, line: 1 },
   ];
   for (const c of errorCases) {
@@ -55,7 +69,10 @@ describe("compile", () => {
       const native = nativeCompile(dir, "bad", c.source);
       assert.equal(native.bytes, undefined, "qvshx refuses the source");
       const expected = nativeErrors(native.stderr, native.path);
-      assert.ok(expected.some((e) => e.line === c.line), native.stderr);
+      assert.ok(
+        expected.some((e) => e.line === c.line),
+        native.stderr,
+      );
       const web = shx.compile(c.source);
       assert.equal(web.bytes, undefined);
       assert.deepEqual(web.errors, expected);
@@ -74,7 +91,10 @@ describe("compile", () => {
 describe("dump", () => {
   const fonts = [
     ["romans.shx (demo text font)", demoFont("romans.shx")],
-    ["all_commands.shp, compiled", nativeCompile(dir, "all", fixtureSource("all_commands.shp")).bytes],
+    [
+      "all_commands.shp, compiled",
+      nativeCompile(dir, "all", fixtureSource("all_commands.shp")).bytes,
+    ],
     ["ideographs.shp, compiled", nativeCompile(dir, "ideo", fixtureSource("ideographs.shp")).bytes],
   ];
   const withoutComments = (source) =>
@@ -88,7 +108,9 @@ describe("dump", () => {
       writeFileSync(font, bytes);
       const native = runQvshx(["dump", font]);
       assert.equal(native.status, 0, native.stderr);
-      const web = shx.dump(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
+      const web = shx.dump(
+        bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
+      );
       assert.deepEqual(web.warnings, []);
       assert.equal(withoutComments(web.source), withoutComments(native.stdout));
       assert.deepEqual(shx.compile(web.source).bytes, new Uint8Array(bytes));
@@ -96,11 +118,14 @@ describe("dump", () => {
   }
 
   test("a file that is not a compiled font is refused with the reader's reason", () => {
-    assert.throws(() => shx.dump(new TextEncoder().encode("not a font")), (e) => {
-      assert.ok(e instanceof ShxError);
-      assert.match(e.message, /^not a compiled shape font in either layout/);
-      return true;
-    });
+    assert.throws(
+      () => shx.dump(new TextEncoder().encode("not a font")),
+      (e) => {
+        assert.ok(e instanceof ShxError);
+        assert.match(e.message, /^not a compiled shape font in either layout/);
+        return true;
+      },
+    );
   });
 });
 
@@ -108,11 +133,31 @@ describe("loading fonts", () => {
   const romans = demoFont("romans.shx");
   const kst32b = demoFont("kst32b.shx");
   const refusals = [
-    { what: "a truncated text font", load: (s) => s.loadFont(romans.subarray(0, romans.length - 7)), message: /^the definition of entry \d+ does not fit the file$/ },
-    { what: "a text font cut inside its index", load: (s) => s.loadFont(romans.subarray(0, 100)), message: /^the text-font index runs past the end of the file$/ },
-    { what: "an empty file", load: (s) => s.loadFont(new Uint8Array(0)), message: /^not a compiled shape font in either layout/ },
-    { what: "an ideograph font as the text font", load: (s) => s.loadTextFont(kst32b), message: /^the file is an ideograph font, not a text font$/ },
-    { what: "a text font as the ideograph font", load: (s) => s.loadIdeographFont(romans), message: /^the file is a text font, not an ideograph font$/ },
+    {
+      what: "a truncated text font",
+      load: (s) => s.loadFont(romans.subarray(0, romans.length - 7)),
+      message: /^the definition of entry \d+ does not fit the file$/,
+    },
+    {
+      what: "a text font cut inside its index",
+      load: (s) => s.loadFont(romans.subarray(0, 100)),
+      message: /^the text-font index runs past the end of the file$/,
+    },
+    {
+      what: "an empty file",
+      load: (s) => s.loadFont(new Uint8Array(0)),
+      message: /^not a compiled shape font in either layout/,
+    },
+    {
+      what: "an ideograph font as the text font",
+      load: (s) => s.loadTextFont(kst32b),
+      message: /^the file is an ideograph font, not a text font$/,
+    },
+    {
+      what: "a text font as the ideograph font",
+      load: (s) => s.loadIdeographFont(romans),
+      message: /^the file is a text font, not an ideograph font$/,
+    },
   ];
   for (const r of refusals) {
     test(`refuses ${r.what}, keeping the fonts it had`, async () => {
@@ -120,7 +165,10 @@ describe("loading fonts", () => {
       try {
         s.loadFont(romans);
         const before = s.strokeText("Ab", { height: 5 });
-        assert.throws(() => r.load(s), (e) => e instanceof ShxError && r.message.test(e.message));
+        assert.throws(
+          () => r.load(s),
+          (e) => e instanceof ShxError && r.message.test(e.message),
+        );
         assert.deepEqual(s.strokeText("Ab", { height: 5 }), before);
       } finally {
         s.dispose();
@@ -162,9 +210,24 @@ describe("text to font codes", () => {
   const cases = [
     { what: "a text-font character", text: "A", codes: [0x41], missing: [] },
     { what: "an ideograph", text: "日", codes: [0xc6fc], missing: [] },
-    { what: "a character both fonts define: the ideograph font first", text: "×", codes: [0xa1df], missing: [] },
-    { what: "the line feed: code 10 in any encoding", text: "A\nA", codes: [0x41, 10, 0x41], missing: [] },
-    { what: "CR LF: one line feed", text: "A\r\nA\rA", codes: [0x41, 10, 0x41, 63, 0x41], missing: [{ index: 4, char: "\r", codePoint: 13 }] },
+    {
+      what: "a character both fonts define: the ideograph font first",
+      text: "×",
+      codes: [0xa1df],
+      missing: [],
+    },
+    {
+      what: "the line feed: code 10 in any encoding",
+      text: "A\nA",
+      codes: [0x41, 10, 0x41],
+      missing: [],
+    },
+    {
+      what: "CR LF: one line feed",
+      text: "A\r\nA\rA",
+      codes: [0x41, 10, 0x41, 63, 0x41],
+      missing: [{ index: 4, char: "\r", codePoint: 13 }],
+    },
     {
       what: "an ideograph the font lacks: the default shape, reported",
       text: "本",
@@ -235,7 +298,12 @@ describe("text to font codes", () => {
   });
 
   test("heights and width factors must be positive numbers", () => {
-    for (const options of [{ height: 0 }, { height: -1 }, { widthFactor: Number.NaN }, { height: "10" }]) {
+    for (const options of [
+      { height: 0 },
+      { height: -1 },
+      { widthFactor: Number.NaN },
+      { height: "10" },
+    ]) {
       assert.throws(() => shx.strokeText("A", options), RangeError, JSON.stringify(options));
     }
   });
@@ -267,8 +335,16 @@ describe("glyph trace", () => {
   const traced = [
     ["romans.shx", "text", join(demoFontDir, "romans.shx")],
     // Subshapes, arcs of every kind and commands guarded by code 14.
-    ["all_commands.shp", "text", nativeCompile(dir, "trace-all", fixtureSource("all_commands.shp")).path],
-    ["ideographs.shp", "ideograph", nativeCompile(dir, "trace-ideo", fixtureSource("ideographs.shp")).path],
+    [
+      "all_commands.shp",
+      "text",
+      nativeCompile(dir, "trace-all", fixtureSource("all_commands.shp")).path,
+    ],
+    [
+      "ideographs.shp",
+      "ideograph",
+      nativeCompile(dir, "trace-ideo", fixtureSource("ideographs.shp")).path,
+    ],
   ];
   for (const [name, kind, path] of traced) {
     test(`${name}: commands cover each shape's bytes, read as qvshx dump writes them, and end where the library leaves the glyph`, async () => {
@@ -387,7 +463,10 @@ describe("glyph trace", () => {
       bytes[at] = 0x0f;
       s.loadFont(bytes);
       const t = s.traceGlyph("text", 65);
-      assert.deepEqual(t.commands.map((c) => c.op), [1, 0x40, 2]);
+      assert.deepEqual(
+        t.commands.map((c) => c.op),
+        [1, 0x40, 2],
+      );
       assert.equal(t.issues.length, 1);
       assert.equal(t.issues[0].at, 3);
       assert.match(t.issues[0].message, /15 \(0x0F\) is not a shape command/);

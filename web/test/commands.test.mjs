@@ -29,7 +29,10 @@ const expected = [
   ["8,(5,-3)", "move by (5, -3)"],
   ["9,(1,2),(-3,4),(0,0)", "2 moves, ended by (0,0)"],
   ["10,(3,-043)", "octant arc, radius 3, from octant 4, 3 octants clockwise"],
-  ["11,(56,28,0,3,012)", "fractional arc, radius 3, offsets 56/256 and 28/256, from octant 1, 2 octants counter-clockwise"],
+  [
+    "11,(56,28,0,3,012)",
+    "fractional arc, radius 3, offsets 56/256 and 28/256, from octant 1, 2 octants counter-clockwise",
+  ],
   ["12,(4,0,127)", "arc by (4, 0), bulge 127"],
   ["12,(4,4,0)", "line by (4, 4)"],
   ["13,(3,0,-127),(0,3,0),(0,0)", "2 bulge arcs, ended by (0,0)"],
