@@ -145,6 +145,46 @@ test("a glyph of the grid opens its commands, and a segment selects the command 
   assert.notEqual(owner, drawing);
 });
 
+test("an ideograph of the grid opens with each command's source and meaning", async () => {
+  const shx = await createShx();
+  let code;
+  let trace;
+  try {
+    shx.loadFont(readFileSync(kst32bPath));
+    // A glyph near the start of its row, so that its cell is in view.
+    code = shx.font("ideograph").codes.find((c) => (c & 0xff) < 0xa1 + 8);
+    trace = shx.traceGlyph("ideograph", code);
+  } finally {
+    shx.dispose();
+  }
+  const lead = (code >> 8).toString(16).toUpperCase();
+  const trail = (code & 0xff).toString(16).toUpperCase();
+  await page.click("#tab-ideograph");
+  const row = page.locator(`#grid canvas[data-label="${lead}"]`);
+  // The row is wider than the grid: bring it into view at its start, then click the cell
+  // (26 pixels wide, one per trail byte from 0xA1).
+  await row.evaluate((canvas) => {
+    canvas.scrollIntoView({ block: "center" });
+    document.getElementById("grid").scrollLeft = 0;
+  });
+  const box = await row.boundingBox();
+  await page.mouse.click(box.x + ((code & 0xff) - 0xa1) * 26 + 13, box.y + 13);
+  const title = `0x${lead}${trail} (lead ${lead}, trail ${trail}) of the ideograph font`;
+  await page.waitForFunction(
+    (t) => document.getElementById("glyph-title").textContent.startsWith(t),
+    title,
+  );
+  const sources = await page.locator("#glyph-commands tbody tr td:nth-child(3)").allTextContents();
+  assert.deepEqual(
+    sources,
+    trace.commands.map((c) => c.source),
+  );
+  const meanings = await page.locator("#glyph-commands tbody tr td:nth-child(4)").allTextContents();
+  assert.equal(meanings.at(-1), "end of shape");
+  assert.ok(meanings.every((m) => m.length > 0));
+  await page.click("#tab-text");
+});
+
 test("compile errors are shown with their messages at their lines", async () => {
   // Two errors, on lines 3 and 4: "xyz" is no number, so shape 65 also has fewer bytes
   // than its header says.
