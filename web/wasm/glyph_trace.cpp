@@ -104,10 +104,12 @@ TraceFont cellsTraceFont() {
 // number keeps its meaning, with the numbers 1..255 free that no shape defines and no
 // shape may call. A shape that does not decode may be read by the library past its
 // issue, where any of its bytes may be taken for a subshape number: none of them is free.
+// The description (the first shape) is not a shape the library draws.
 TraceFont textTraceFont(const qvshx::ShapeFont& model) {
   std::array<bool, 256> taken{};
   taken[0] = true;
-  for (const qvshx::Shape& s : model.shapes) {
+  for (std::size_t i = 1; i < model.shapes.size(); ++i) {
+    const qvshx::Shape& s = model.shapes[i];
     if (s.number < taken.size()) {
       taken[s.number] = true;
     }
