@@ -32,7 +32,7 @@ function resolvePath(url) {
 export function startServer({ port = 0, host = "127.0.0.1" } = {}) {
   const server = createServer((req, res) => {
     const file = resolvePath(req.url);
-    let stat = null;
+    let stat;
     try {
       stat = file && statSync(file);
     } catch {
@@ -54,7 +54,10 @@ export function startServer({ port = 0, host = "127.0.0.1" } = {}) {
     server.once("error", reject);
     server.listen(port, host, () => {
       const { port: actual } = server.address();
-      resolve({ url: `http://${host}:${actual}/`, close: () => new Promise((done) => server.close(done)) });
+      resolve({
+        url: `http://${host}:${actual}/`,
+        close: () => new Promise((done) => server.close(done)),
+      });
     });
   });
 }

@@ -12,6 +12,7 @@
 #include "rezarizede/shx.h"
 #include "shape_font.h"
 #include "shx_layout.h"
+#include "stand_in_font.h"
 #include "svg.h"
 #include "text_encoding.h"
 #include "text_util.h"
@@ -56,21 +57,11 @@ bool loadFont(QvGeShx& shx, const std::string& path, FontKind kind, std::string&
   return true;
 }
 
-// The code members draw only with both fonts loaded. When the user gives one, the other
-// is an empty stand-in: an ideograph font without characters, or a text font whose only
-// character, '?', draws nothing.
+// The code members draw only with both fonts loaded: the font the user did not give is
+// a stand-in.
 bool loadStandIn(QvGeShx& shx, FontKind kind, std::string& error) {
-  ShapeFont font;
-  font.kind = kind;
-  if (kind == FontKind::kText) {
-    font.shapes.push_back(Shape{0, "STAND-IN", {6, 2, 0, 0}});
-    font.shapes.push_back(Shape{63, "q", {2, 0}});
-  } else {
-    font.leadRanges.push_back({kFirstLeadByte, kLastLeadByte});
-    font.shapes.push_back(Shape{0, "STAND-IN", {16, 0, 0, 0}});
-  }
   ScratchFile scratch;
-  if (!scratch.create(compileFont(font), error)) {
+  if (!scratch.create(standInFontFile(kind), error)) {
     return false;
   }
   if (loadWithLibrary(shx, kind, scratch.path()) == 0) {

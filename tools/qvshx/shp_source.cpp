@@ -424,6 +424,14 @@ bool parseShapeNumber(const std::string& token, long& value) {
 
 ParsedSource parseShapeSource(const std::string& text) { return SourceParser().run(text); }
 
+std::string commandSource(const ShapeCommand& command) {
+  std::string out;
+  for (const std::string& atom : commandAtoms(command)) {
+    out += out.empty() ? atom : "," + atom;
+  }
+  return out;
+}
+
 std::string writeShapeSource(const ShapeFont& font, const std::vector<std::string>& headerComments,
                              const std::map<unsigned, std::string>& shapeComments,
                              std::vector<Diagnostic>* warnings) {

@@ -25,6 +25,10 @@ ParsedSource parseShapeSource(const std::string& text);
 // number.
 bool parseShapeNumber(const std::string& token, long& value);
 
+// One decoded command as shape source writes it, its groups joined by commas, as in
+// "8,(3,-4)", "9,(1,2),(0,0)", "10,(3,-043)" or "040".
+std::string commandSource(const ShapeCommand& command);
+
 // Writes `font` as shape source that parses back to the same font: a comment block, the
 // *BIGFONT line for big fonts, then every shape in order, one command per group and lines
 // shorter than the source limit. `shapeComments` adds a comment line above a shape.

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "font_codes.h"
+#include "qvshx/font_codes.h"
+#include "qvshx/text_encoding.h"
 #include "rezarizede/shx.h"
-#include "text_encoding.h"
 
 namespace {
 

@@ -16,7 +16,10 @@ const CARRIAGE_RETURN = 13;
 // A code the text font draws with its default shape: '?' is that shape when the font has
 // one, and the library's index sends it to the default shape when it has not.
 const DEFAULT_SHAPE_CODE = 63;
+// Lead and trail bytes of the codes an ideograph font can define.
 const FIRST_IDEOGRAPH_BYTE = 0xa1;
+const LAST_IDEOGRAPH_BYTE = 0xfe;
+const IDEOGRAPH_SIDE = LAST_IDEOGRAPH_BYTE - FIRST_IDEOGRAPH_BYTE + 1;
 
 /** A font or an argument the module refused; `message` says why in one line. */
 export class ShxError extends Error {
@@ -58,6 +61,11 @@ function latin1Bytes(text) {
     }
   }
   return Uint8Array.from(parts);
+}
+
+/** Shape source bytes (a .shp file) as the text compile() takes: one character per byte. */
+export function sourceText(bytes) {
+  return latin1Text(toBytes(bytes));
 }
 
 function latin1Text(bytes) {
@@ -173,16 +181,27 @@ export class Shx {
     const slot = this._slot(kind);
     const defined = this._defined[slot];
     const codes = [];
-    for (let i = 0; i < defined.length; ++i) {
-      if (defined[i]) {
-        codes.push(
-          slot === TEXT_SLOT
-            ? i
-            : ((FIRST_IDEOGRAPH_BYTE + Math.floor(i / 94)) << 8) | (FIRST_IDEOGRAPH_BYTE + (i % 94)),
-        );
+    if (slot === TEXT_SLOT) {
+      for (let code = 0; code < defined.length; ++code) {
+        if (defined[code]) {
+          codes.push(code);
+        }
+      }
+    } else {
+      for (let lead = FIRST_IDEOGRAPH_BYTE; lead <= LAST_IDEOGRAPH_BYTE; ++lead) {
+        for (let trail = FIRST_IDEOGRAPH_BYTE; trail <= LAST_IDEOGRAPH_BYTE; ++trail) {
+          const code = (lead << 8) | trail;
+          if (defined[cellIndex(code)]) {
+            codes.push(code);
+          }
+        }
       }
     }
-    return { loaded: this._heights[slot] > 0, height: this._heights[slot], codes: Uint32Array.from(codes) };
+    return {
+      loaded: this._heights[slot] > 0,
+      height: this._heights[slot],
+      codes: Uint32Array.from(codes),
+    };
   }
 
   /**
@@ -213,7 +232,7 @@ export class Shx {
       const single = this._textTable.get(cp);
       if (cp === LINE_FEED) {
         code = LINE_FEED;
-      } else if (ideograph !== undefined && ideographDefined[ideographCell(ideograph)]) {
+      } else if (ideograph !== undefined && ideographDefined[cellIndex(ideograph)]) {
         code = ideograph;
       } else if (single !== undefined && textDefined[single]) {
         code = single;
@@ -248,7 +267,11 @@ export class Shx {
       this._m._shx_stroke(session, ptr, n, height, widthFactor, flipY ? 1 : 0),
     );
     const m = this._m;
-    const starts = new Int32Array(m.HEAPU8.buffer, m._shx_ints(session), m._shx_ints_size(session)).slice();
+    const starts = new Int32Array(
+      m.HEAPU8.buffer,
+      m._shx_ints(session),
+      m._shx_ints_size(session),
+    ).slice();
     const points = new Float64Array(
       m.HEAPU8.buffer,
       m._shx_doubles(session),
@@ -265,9 +288,7 @@ export class Shx {
    */
   measure(text, { height = 1, widthFactor = 1, flipY = false } = {}) {
     const stroked = this.strokeText(text, { height, widthFactor, flipY });
-    const width = this._withCodes(stroked.codes, (ptr, n) =>
-      this._m._shx_width(this._session, ptr, n, height, widthFactor),
-    );
+    const width = this.codeWidth(stroked.codes, { height, widthFactor });
     const p = stroked.points;
     let box = null;
     if (p.length > 0) {
@@ -289,6 +310,21 @@ export class Shx {
   }
 
   /**
+   * Advance width of codes already converted (see toCodes): the library's GetCodeWidth,
+   * without stroking them.
+   * @param {Uint32Array|number[]} codes
+   * @param {{height?: number, widthFactor?: number}} [options]
+   */
+  codeWidth(codes, { height = 1, widthFactor = 1 } = {}) {
+    checkScale("height", height);
+    checkScale("widthFactor", widthFactor);
+    const session = this._live();
+    return this._withCodes(codes, (ptr, n) =>
+      this._m._shx_width(session, ptr, n, height, widthFactor),
+    );
+  }
+
+  /**
    * Compiles shape source (.shp text) as qvshx compile does.
    * @returns {{bytes: Uint8Array, kind, warnings} | {errors: {line, message}[], kind, warnings}}
    *   line is 1-based, 0 for a message that belongs to no line.
@@ -303,7 +339,11 @@ export class Shx {
       return { errors: report.errors, kind: report.kind, warnings: report.warnings };
     }
     const m = this._m;
-    const bytes = new Uint8Array(m.HEAPU8.buffer, m._shx_bytes(session), m._shx_bytes_size(session)).slice();
+    const bytes = new Uint8Array(
+      m.HEAPU8.buffer,
+      m._shx_bytes(session),
+      m._shx_bytes_size(session),
+    ).slice();
     return { bytes, kind: report.kind, warnings: report.warnings };
   }
 
@@ -318,7 +358,9 @@ export class Shx {
     if (!ok) {
       throw new ShxError(this._message());
     }
-    const warnings = this._message().split("\n").filter((line) => line !== "");
+    const warnings = this._message()
+      .split("\n")
+      .filter((line) => line !== "");
     return { source: this._text(), warnings };
   }
 
@@ -382,8 +424,12 @@ export class Shx {
   _readFontState() {
     const m = this._m;
     for (const slot of [TEXT_SLOT, IDEOGRAPH_SLOT]) {
-      const size = slot === TEXT_SLOT ? 256 : 94 * 94;
-      this._defined[slot] = new Uint8Array(m.HEAPU8.buffer, m._shx_defined(this._session, slot), size).slice();
+      const size = slot === TEXT_SLOT ? 256 : IDEOGRAPH_SIDE * IDEOGRAPH_SIDE;
+      this._defined[slot] = new Uint8Array(
+        m.HEAPU8.buffer,
+        m._shx_defined(this._session, slot),
+        size,
+      ).slice();
       this._heights[slot] = m._shx_font_height(this._session, slot);
     }
   }
@@ -413,23 +459,32 @@ export class Shx {
 
   _text() {
     const m = this._m;
-    return latin1Text(new Uint8Array(m.HEAPU8.buffer, m._shx_text(this._session), m._shx_text_size(this._session)));
+    return latin1Text(
+      new Uint8Array(m.HEAPU8.buffer, m._shx_text(this._session), m._shx_text_size(this._session)),
+    );
   }
 
   _message() {
     const m = this._m;
     return latin1Text(
-      new Uint8Array(m.HEAPU8.buffer, m._shx_message(this._session), m._shx_message_size(this._session)),
+      new Uint8Array(
+        m.HEAPU8.buffer,
+        m._shx_message(this._session),
+        m._shx_message_size(this._session),
+      ),
     );
   }
 }
 
-// Index of an ideograph code in the 94 x 94 table of defined codes; -1 outside it.
-function ideographCell(code) {
+// The cell of an ideograph code in the module's flags, in the order of the library's
+// table: row (trail byte - 0xA1) * 94 + column (lead byte - 0xA1); -1 for a code with no
+// cell.
+function cellIndex(code) {
   const lead = code >> 8;
   const trail = code & 0xff;
-  if (lead < FIRST_IDEOGRAPH_BYTE || lead > 0xfe || trail < FIRST_IDEOGRAPH_BYTE || trail > 0xfe) {
+  const inRange = (b) => b >= FIRST_IDEOGRAPH_BYTE && b <= LAST_IDEOGRAPH_BYTE;
+  if (!inRange(lead) || !inRange(trail)) {
     return -1;
   }
-  return (lead - FIRST_IDEOGRAPH_BYTE) * 94 + (trail - FIRST_IDEOGRAPH_BYTE);
+  return (trail - FIRST_IDEOGRAPH_BYTE) * IDEOGRAPH_SIDE + (lead - FIRST_IDEOGRAPH_BYTE);
 }

@@ -2,11 +2,20 @@
 // fonts that cannot be read are refused with their reason, text becomes font codes as
 // qvshx converts it, and repeated calls leave the module's memory as it was.
 import assert from "node:assert/strict";
-import { writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { describe, test } from "node:test";
 
-import { createShx, encodingNames, ShxError } from "../src/shx.js";
-import { demoFont, fixtureSource, nativeCompile, runQvshx, scratchDir } from "./support.mjs";
+import { createShx, encodingNames, ShxError, sourceText } from "../src/shx.js";
+import {
+  demoFont,
+  demoFontDir,
+  fixtureDir,
+  fixtureSource,
+  nativeCompile,
+  runQvshx,
+  scratchDir,
+} from "./support.mjs";
 
 const dir = scratchDir();
 const shx = await createShx();
@@ -17,7 +26,9 @@ const head = "*0,4,E\n6,2,0,0\n";
 function nativeErrors(stderr, path) {
   const errors = [];
   for (const line of stderr.split("\n")) {
-    const m = line.startsWith(path) ? /^:(\d+): (?!warning: )(.*)$/.exec(line.slice(path.length)) : null;
+    const m = line.startsWith(path)
+      ? /^:(\d+): (?!warning: )(.*)$/.exec(line.slice(path.length))
+      : null;
     if (m) {
       errors.push({ line: Number(m[1]), message: m[2] });
     }
@@ -29,6 +40,7 @@ describe("compile", () => {
   for (const name of ["render.shp", "ideographs.shp", "all_commands.shp"]) {
     test(`${name} compiles to the bytes qvshx compile writes`, () => {
       const source = fixtureSource(name);
+      assert.equal(sourceText(readFileSync(join(fixtureDir, name))), source);
       const native = nativeCompile(dir, name, source);
       assert.ok(native.bytes, native.stderr);
       const web = shx.compile(source);
@@ -45,7 +57,11 @@ describe("compile", () => {
     { what: "pop of an empty stack", source: head + "*65,2,a\n6,0\n", line: 4 },
     { what: "push never popped", source: head + "*65,2,a\n\n5,0\n", line: 5 },
     { what: "not a number", source: head + "*65,3,a\n2,xyz,0\n", line: 4 },
-    { what: "duplicate shape", source: head + "*65,2,a\n2,0\n*066,2,b\n2,0\n*041,2,c\n2,0\n", line: 7 },
+    {
+      what: "duplicate shape",
+      source: head + "*65,2,a\n2,0\n*066,2,b\n2,0\n*041,2,c\n2,0\n",
+      line: 7,
+    },
     { what: "bytes before any shape", source: "2,0\n" + head, line: 1 },
   ];
   for (const c of errorCases) {
@@ -53,7 +69,10 @@ describe("compile", () => {
       const native = nativeCompile(dir, "bad", c.source);
       assert.equal(native.bytes, undefined, "qvshx refuses the source");
       const expected = nativeErrors(native.stderr, native.path);
-      assert.ok(expected.some((e) => e.line === c.line), native.stderr);
+      assert.ok(
+        expected.some((e) => e.line === c.line),
+        native.stderr,
+      );
       const web = shx.compile(c.source);
       assert.equal(web.bytes, undefined);
       assert.deepEqual(web.errors, expected);
@@ -72,7 +91,10 @@ describe("compile", () => {
 describe("dump", () => {
   const fonts = [
     ["romans.shx (demo text font)", demoFont("romans.shx")],
-    ["all_commands.shp, compiled", nativeCompile(dir, "all", fixtureSource("all_commands.shp")).bytes],
+    [
+      "all_commands.shp, compiled",
+      nativeCompile(dir, "all", fixtureSource("all_commands.shp")).bytes,
+    ],
     ["ideographs.shp, compiled", nativeCompile(dir, "ideo", fixtureSource("ideographs.shp")).bytes],
   ];
   const withoutComments = (source) =>
@@ -86,7 +108,9 @@ describe("dump", () => {
       writeFileSync(font, bytes);
       const native = runQvshx(["dump", font]);
       assert.equal(native.status, 0, native.stderr);
-      const web = shx.dump(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
+      const web = shx.dump(
+        bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
+      );
       assert.deepEqual(web.warnings, []);
       assert.equal(withoutComments(web.source), withoutComments(native.stdout));
       assert.deepEqual(shx.compile(web.source).bytes, new Uint8Array(bytes));
@@ -94,11 +118,14 @@ describe("dump", () => {
   }
 
   test("a file that is not a compiled font is refused with the reader's reason", () => {
-    assert.throws(() => shx.dump(new TextEncoder().encode("not a font")), (e) => {
-      assert.ok(e instanceof ShxError);
-      assert.match(e.message, /^not a compiled shape font in either layout/);
-      return true;
-    });
+    assert.throws(
+      () => shx.dump(new TextEncoder().encode("not a font")),
+      (e) => {
+        assert.ok(e instanceof ShxError);
+        assert.match(e.message, /^not a compiled shape font in either layout/);
+        return true;
+      },
+    );
   });
 });
 
@@ -106,11 +133,31 @@ describe("loading fonts", () => {
   const romans = demoFont("romans.shx");
   const kst32b = demoFont("kst32b.shx");
   const refusals = [
-    { what: "a truncated text font", load: (s) => s.loadFont(romans.subarray(0, romans.length - 7)), message: /^the definition of entry \d+ does not fit the file$/ },
-    { what: "a text font cut inside its index", load: (s) => s.loadFont(romans.subarray(0, 100)), message: /^the text-font index runs past the end of the file$/ },
-    { what: "an empty file", load: (s) => s.loadFont(new Uint8Array(0)), message: /^not a compiled shape font in either layout/ },
-    { what: "an ideograph font as the text font", load: (s) => s.loadTextFont(kst32b), message: /^the file is an ideograph font, not a text font$/ },
-    { what: "a text font as the ideograph font", load: (s) => s.loadIdeographFont(romans), message: /^the file is a text font, not an ideograph font$/ },
+    {
+      what: "a truncated text font",
+      load: (s) => s.loadFont(romans.subarray(0, romans.length - 7)),
+      message: /^the definition of entry \d+ does not fit the file$/,
+    },
+    {
+      what: "a text font cut inside its index",
+      load: (s) => s.loadFont(romans.subarray(0, 100)),
+      message: /^the text-font index runs past the end of the file$/,
+    },
+    {
+      what: "an empty file",
+      load: (s) => s.loadFont(new Uint8Array(0)),
+      message: /^not a compiled shape font in either layout/,
+    },
+    {
+      what: "an ideograph font as the text font",
+      load: (s) => s.loadTextFont(kst32b),
+      message: /^the file is an ideograph font, not a text font$/,
+    },
+    {
+      what: "a text font as the ideograph font",
+      load: (s) => s.loadIdeographFont(romans),
+      message: /^the file is a text font, not an ideograph font$/,
+    },
   ];
   for (const r of refusals) {
     test(`refuses ${r.what}, keeping the fonts it had`, async () => {
@@ -118,7 +165,10 @@ describe("loading fonts", () => {
       try {
         s.loadFont(romans);
         const before = s.strokeText("Ab", { height: 5 });
-        assert.throws(() => r.load(s), (e) => e instanceof ShxError && r.message.test(e.message));
+        assert.throws(
+          () => r.load(s),
+          (e) => e instanceof ShxError && r.message.test(e.message),
+        );
         assert.deepEqual(s.strokeText("Ab", { height: 5 }), before);
       } finally {
         s.dispose();
@@ -160,9 +210,24 @@ describe("text to font codes", () => {
   const cases = [
     { what: "a text-font character", text: "A", codes: [0x41], missing: [] },
     { what: "an ideograph", text: "日", codes: [0xc6fc], missing: [] },
-    { what: "a character both fonts define: the ideograph font first", text: "×", codes: [0xa1df], missing: [] },
-    { what: "the line feed: code 10 in any encoding", text: "A\nA", codes: [0x41, 10, 0x41], missing: [] },
-    { what: "CR LF: one line feed", text: "A\r\nA\rA", codes: [0x41, 10, 0x41, 63, 0x41], missing: [{ index: 4, char: "\r", codePoint: 13 }] },
+    {
+      what: "a character both fonts define: the ideograph font first",
+      text: "×",
+      codes: [0xa1df],
+      missing: [],
+    },
+    {
+      what: "the line feed: code 10 in any encoding",
+      text: "A\nA",
+      codes: [0x41, 10, 0x41],
+      missing: [],
+    },
+    {
+      what: "CR LF: one line feed",
+      text: "A\r\nA\rA",
+      codes: [0x41, 10, 0x41, 63, 0x41],
+      missing: [{ index: 4, char: "\r", codePoint: 13 }],
+    },
     {
       what: "an ideograph the font lacks: the default shape, reported",
       text: "本",
@@ -233,29 +298,66 @@ describe("text to font codes", () => {
   });
 
   test("heights and width factors must be positive numbers", () => {
-    for (const options of [{ height: 0 }, { height: -1 }, { widthFactor: Number.NaN }, { height: "10" }]) {
+    for (const options of [
+      { height: 0 },
+      { height: -1 },
+      { widthFactor: Number.NaN },
+      { height: "10" },
+    ]) {
       assert.throws(() => shx.strokeText("A", options), RangeError, JSON.stringify(options));
     }
   });
 });
 
+// Each shape's commands as `qvshx dump` writes them, by shape number: the lines below the
+// shape's header joined with commas, as the dump packs a shape's command groups into lines.
+function dumpedCommands(fontPath) {
+  const r = runQvshx(["dump", fontPath]);
+  assert.equal(r.status, 0, r.stderr);
+  const shapes = new Map();
+  let lines = null;
+  for (const line of r.stdout.split("\n")) {
+    if (line === "" || line.startsWith(";") || line.startsWith("*BIGFONT")) {
+      continue;
+    }
+    if (line.startsWith("*")) {
+      const number = line.slice(1).split(",")[0];
+      lines = [];
+      shapes.set(/^0./.test(number) ? parseInt(number, 16) : Number(number), lines);
+    } else {
+      lines.push(line);
+    }
+  }
+  return new Map([...shapes].map(([number, body]) => [number, body.join(",")]));
+}
+
 describe("glyph trace", () => {
   const traced = [
-    ["romans.shx", "text", demoFont("romans.shx")],
+    ["romans.shx", "text", join(demoFontDir, "romans.shx")],
     // Subshapes, arcs of every kind and commands guarded by code 14.
-    ["all_commands.shp", "text", nativeCompile(dir, "trace-all", fixtureSource("all_commands.shp")).bytes],
-    ["ideographs.shp", "ideograph", nativeCompile(dir, "trace-ideo", fixtureSource("ideographs.shp")).bytes],
+    [
+      "all_commands.shp",
+      "text",
+      nativeCompile(dir, "trace-all", fixtureSource("all_commands.shp")).path,
+    ],
+    [
+      "ideographs.shp",
+      "ideograph",
+      nativeCompile(dir, "trace-ideo", fixtureSource("ideographs.shp")).path,
+    ],
   ];
-  for (const [name, kind, bytes] of traced) {
-    test(`${name}: commands cover each shape's bytes and end where the library leaves the glyph`, async () => {
+  for (const [name, kind, path] of traced) {
+    test(`${name}: commands cover each shape's bytes, read as qvshx dump writes them, and end where the library leaves the glyph`, async () => {
       const s = await createShx();
+      const dumped = dumpedCommands(path);
       try {
-        s.loadFont(bytes);
+        s.loadFont(readFileSync(path));
         const codes = s.font(kind).codes;
         assert.ok(codes.length > 0);
         for (const code of codes) {
           const t = s.traceGlyph(kind, code);
           assert.deepEqual(t.issues, [], `code ${code}`);
+          assert.equal(t.commands.map((c) => c.source).join(","), dumped.get(code), `code ${code}`);
           assert.equal(t.commands[0].first, 0);
           for (let k = 1; k < t.commands.length; ++k) {
             assert.equal(t.commands[k].first, t.commands[k - 1].end, `code ${code} command ${k}`);
@@ -275,23 +377,76 @@ describe("glyph trace", () => {
     });
   }
 
-  test("a glyph that draws subshapes is traced for its first 32 commands", async () => {
+  // A glyph that draws subshape 66, which leaves the pen down, then 40 vector bytes, 10 a
+  // line (source lines hold at most 128 characters).
+  const vectors = Array.from({ length: 4 }, () => Array(10).fill("010").join(",")).join(",\n");
+  const subshapeGlyph = `*65,43,a\n7,66,${vectors},0\n*66,3,b\n1,020,0\n`;
+
+  test("a glyph that draws subshapes is traced command by command", async () => {
     const s = await createShx();
     try {
-      // 40 vector bytes, 10 a line (source lines hold at most 128 characters).
-      const vectors = Array.from({ length: 4 }, () => Array(10).fill("010").join(",")).join(",\n");
-      s.loadFont(shx.compile(`${head}*63,2,q\n2,0\n*65,43,a\n7,66,${vectors},0\n*66,3,b\n1,020,0\n`).bytes);
+      s.loadFont(shx.compile(`${head}*63,2,q\n2,0\n${subshapeGlyph}`).bytes);
       const t = s.traceGlyph("text", 65);
-      assert.equal(t.commands.length, 32);
-      assert.equal(t.issues.length, 1);
-      assert.equal(t.issues[0].at, 33);
-      assert.match(t.issues[0].message, /stops after 32/);
-      // Subshape 66 leaves the pen down: each vector adds a point at x = 2 + k.
+      assert.deepEqual(t.issues, []);
+      // 7,66; the 40 vectors; the closing 0. Each vector adds a point at x = 3 + k.
+      const afterVectors = Array.from({ length: 40 }, (_, k) => 3 + k);
       assert.deepEqual(
         t.commands.map((c) => c.x),
-        [2, ...Array.from({ length: 31 }, (_, k) => 3 + k)],
+        [2, ...afterVectors, 42],
+      );
+      assert.deepEqual(
+        t.commands.map((c) => c.points),
+        [2, ...afterVectors, 42],
       );
       assert.equal(t.points.length / 2, 2 + 40);
+    } finally {
+      s.dispose();
+    }
+  });
+
+  test("the copies of a glyph with subshapes take the codes its font leaves free", async () => {
+    const s = await createShx();
+    try {
+      // Every code 1..255 defined but 200..202: three copies fit, the fourth command is
+      // where the list stops.
+      const others = [];
+      for (let code = 1; code < 256; ++code) {
+        if (![65, 66, 200, 201, 202].includes(code)) {
+          others.push(`*${code},2,s\n2,0\n`);
+        }
+      }
+      s.loadFont(shx.compile(head + others.join("") + subshapeGlyph).bytes);
+      const t = s.traceGlyph("text", 65);
+      assert.deepEqual(
+        t.commands.map((c) => c.x),
+        [2, 3, 4],
+      );
+      assert.equal(t.issues.length, 1);
+      assert.equal(t.issues[0].at, 4);
+      assert.match(t.issues[0].message, /stops after 3 of them/);
+    } finally {
+      s.dispose();
+    }
+  });
+
+  test("a subshape number the font does not define draws nothing in the trace either", async () => {
+    const s = await createShx();
+    try {
+      const font = Uint8Array.from(
+        shx.compile(`${head}*63,2,q\n2,0\n*65,8,a\n1,7,66,010,010,010,010,0\n*66,2,b\n2,0\n`).bytes,
+      );
+      // Point the call at shape 5, which the compiler would refuse as undefined. Were code 5
+      // taken for a cut-short copy, the call would draw that copy.
+      const at = font.findIndex((b, i) => b === 7 && font[i + 1] === 66);
+      font[at + 1] = 5;
+      s.loadFont(font);
+      const t = s.traceGlyph("text", 65);
+      assert.deepEqual(t.issues, []);
+      assert.equal(t.commands[1].source, "7,5");
+      assert.deepEqual(
+        t.commands.map((c) => c.x),
+        [0, 0, 1, 2, 3, 4, 4],
+      );
     } finally {
       s.dispose();
     }
@@ -308,7 +463,10 @@ describe("glyph trace", () => {
       bytes[at] = 0x0f;
       s.loadFont(bytes);
       const t = s.traceGlyph("text", 65);
-      assert.deepEqual(t.commands.map((c) => c.op), [1, 0x40, 2]);
+      assert.deepEqual(
+        t.commands.map((c) => c.op),
+        [1, 0x40, 2],
+      );
       assert.equal(t.issues.length, 1);
       assert.equal(t.issues[0].at, 3);
       assert.match(t.issues[0].message, /15 \(0x0F\) is not a shape command/);
@@ -316,6 +474,32 @@ describe("glyph trace", () => {
       s.dispose();
     }
   });
+});
+
+test("the module has no file system: loading fonts and tracing glyphs touch no file", async () => {
+  // The wasm the module instantiates, caught on its way to WebAssembly.instantiate.
+  const instantiate = WebAssembly.instantiate;
+  let wasm = null;
+  WebAssembly.instantiate = async (...args) => {
+    const result = await instantiate.apply(WebAssembly, args);
+    wasm = result.module ?? args[0];
+    return result;
+  };
+  try {
+    const { default: createShxModule } = await import("../dist/shx_wasm.mjs");
+    await createShxModule();
+  } finally {
+    WebAssembly.instantiate = instantiate;
+  }
+  assert.ok(wasm instanceof WebAssembly.Module, "the module was instantiated from its wasm");
+  const imports = WebAssembly.Module.imports(wasm).map((i) => i.name);
+  assert.ok(imports.includes("emscripten_resize_heap"), imports.join(", "));
+  // Emscripten reaches its file system through system calls and WASI's fd_ and path_
+  // functions: a module that imports none of them cannot open, write or remove a file.
+  assert.deepEqual(
+    imports.filter((name) => /^(__syscall_|fd_|path_)/.test(name)),
+    [],
+  );
 });
 
 test("memory stays flat over 10,000 calls", async () => {

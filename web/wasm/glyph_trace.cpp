@@ -1,9 +1,11 @@
 #include "glyph_trace.h"
 
+#include <array>
 #include <vector>
 
 #include "json_text.h"
-#include "shx_layout.h"
+#include "qvshx/shp_source.h"
+#include "qvshx/shx_layout.h"
 
 namespace shxweb {
 
@@ -26,16 +28,6 @@ bool strokeLoaded(const ShapeStroker& shx, FontKind kind, std::uint32_t code, St
   }
   shx.getCharacterLineStripe(shape, out.x, out.y, 1.0f, 1.0f, out.starts, out.points);
   return true;
-}
-
-// Loads `font` (with a stand-in for the other kind, which getCharacterLineStripe needs
-// for a text font) and strokes `code`.
-bool strokeCopy(const qvshx::ShapeFont& font, std::uint32_t code, Stroked& out) {
-  ShapeStroker probe;
-  const FontKind other = font.kind == FontKind::kText ? FontKind::kBig : FontKind::kText;
-  return loadIntoLibrary(probe, font.kind, qvshx::compileFont(font)) &&
-         loadIntoLibrary(probe, other, standInFont(other)) &&
-         strokeLoaded(probe, font.kind, code, out);
 }
 
 // Bytes a decoded command takes in a compiled shape: every parameter is one byte there.
@@ -73,53 +65,97 @@ struct PenState {
   float y = 0.0f;
 };
 
-// Copies of the shape cut short after each command, as prefixes[k].
-std::vector<std::vector<std::uint8_t>> prefixes(const qvshx::Shape& shape,
-                                                const std::vector<qvshx::ShapeCommand>& commands,
-                                                std::size_t count) {
-  std::vector<std::vector<std::uint8_t>> out;
-  for (std::size_t k = 0; k < count; ++k) {
-    const qvshx::ShapeCommand& c = commands[k];
-    std::vector<std::uint8_t> bytes(
-        shape.bytes.begin(), shape.bytes.begin() + static_cast<std::ptrdiff_t>(commandEnd(c)));
-    if (c.op != 0) {
-      bytes.push_back(0);
-    }
-    out.push_back(std::move(bytes));
-  }
-  return out;
-}
-
 PenState penOf(const Stroked& s) { return {s.points.size(), s.starts.size(), s.x, s.y}; }
 
-// Ideograph code of cell k of the 94 x 94 table.
-std::uint32_t cellCode(std::size_t k) {
-  return static_cast<std::uint32_t>((0xA1 + k / 94) << 8 | (0xA1 + k % 94));
+// The shape cut short right after command c: its bytes up to there and a closing 0.
+std::vector<std::uint8_t> cutAfter(const qvshx::Shape& shape, const qvshx::ShapeCommand& c) {
+  std::vector<std::uint8_t> bytes(shape.bytes.begin(),
+                                  shape.bytes.begin() + static_cast<std::ptrdiff_t>(commandEnd(c)));
+  if (c.op != 0) {
+    bytes.push_back(0);
+  }
+  return bytes;
 }
 
-// The state after each of `commands` (fewer, with an issue saying so, when the glyph is
-// too large to trace whole).
-//
-// Without subshapes every prefix goes into one ideograph font, a shape per cell, loaded
-// once: a text font and an ideograph font carry shape bytes out alike except for code 7
-// (one or two number bytes), which such a shape does not use. With subshapes each prefix
-// replaces the shape in a copy of the whole font, so that the subshape numbers keep their
-// meaning; each such prefix costs a font load, so only the first few are traced.
+// The font that takes the cut-short copies, and the codes there that are free for them,
+// in the order they are taken.
+struct TraceFont {
+  qvshx::ShapeFont font;
+  std::vector<std::uint32_t> codes;
+};
+
+// For a shape without subshapes: an ideograph font with every cell free. A text font and
+// an ideograph font carry shape bytes out alike except for code 7 (one or two number
+// bytes), which such a shape does not use.
+TraceFont cellsTraceFont() {
+  TraceFont t;
+  t.font.kind = FontKind::kBig;
+  t.font.leadRanges.push_back({qvshx::kFirstLeadByte, qvshx::kLastLeadByte});
+  t.font.shapes.push_back(qvshx::Shape{0, "TRACE", {16, 0, 0, 0}});
+  constexpr std::uint32_t kSide = qvshx::kLastLeadByte - qvshx::kFirstLeadByte + 1;
+  for (std::uint32_t k = 0; k < kSide * kSide; ++k) {
+    t.codes.push_back((qvshx::kFirstLeadByte + k / kSide) << 8 |
+                      (qvshx::kFirstLeadByte + k % kSide));
+  }
+  return t;
+}
+
+// For a text-font shape that draws subshapes: the whole font, so that every subshape
+// number keeps its meaning, with the numbers 1..255 free that no shape defines and no
+// shape may call. A shape that does not decode may be read by the library past its
+// issue, where any of its bytes may be taken for a subshape number: none of them is free.
+// The description (the first shape) is not a shape the library draws.
+TraceFont textTraceFont(const qvshx::ShapeFont& model) {
+  std::array<bool, 256> taken{};
+  taken[0] = true;
+  for (std::size_t i = 1; i < model.shapes.size(); ++i) {
+    const qvshx::Shape& s = model.shapes[i];
+    if (s.number < taken.size()) {
+      taken[s.number] = true;
+    }
+    const std::vector<long> values(s.bytes.begin(), s.bytes.end());
+    std::vector<qvshx::ShapeCommand> commands;
+    std::vector<qvshx::CommandIssue> issues;
+    if (!qvshx::decodeCommands(values, true, commands, issues)) {
+      for (const std::uint8_t b : s.bytes) {
+        taken[b] = true;
+      }
+    }
+    for (const qvshx::ShapeCommand& c : commands) {
+      if (c.op == 7) {
+        taken[static_cast<std::size_t>(c.params[0]) & 0xFF] = true;
+      }
+    }
+  }
+  TraceFont t;
+  t.font = model;
+  for (std::uint32_t code = 1; code < taken.size(); ++code) {
+    if (!taken[code]) {
+      t.codes.push_back(code);
+    }
+  }
+  return t;
+}
+
+// The state after each of `commands` (fewer, with an issue saying so, when the trace
+// font has no room for more copies).
 std::vector<PenState> tracePrefixes(const qvshx::ShapeFont& model, const qvshx::Shape& shape,
                                     const std::vector<qvshx::ShapeCommand>& commands,
                                     std::vector<qvshx::CommandIssue>& issues) {
-  constexpr std::size_t kMaxCells = 94 * 94;
+  // The copies of a 2000-byte shape of one-byte commands take 2 MB.
   constexpr std::size_t kMaxCopyBytes = 16u << 20;
-  constexpr std::size_t kMaxLoads = 32;
   bool usesSubshapes = false;
   for (const qvshx::ShapeCommand& c : commands) {
     usesSubshapes = usesSubshapes || c.op == 7;
   }
+  TraceFont trace = usesSubshapes ? textTraceFont(model) : cellsTraceFont();
   std::size_t count = 0;
   std::size_t copyBytes = 0;
-  while (count < commands.size() && count < (usesSubshapes ? kMaxLoads : kMaxCells) &&
+  while (count < commands.size() && count < trace.codes.size() &&
          copyBytes + commandEnd(commands[count]) + 1 <= kMaxCopyBytes) {
     copyBytes += commandEnd(commands[count]) + 1;
+    trace.font.shapes.push_back(
+        qvshx::Shape{trace.codes[count], "", cutAfter(shape, commands[count])});
     ++count;
   }
   if (count < commands.size()) {
@@ -128,43 +164,19 @@ std::vector<PenState> tracePrefixes(const qvshx::ShapeFont& model, const qvshx::
                       "command by command stops after " +
                           std::to_string(count) + " of them"});
   }
-  std::vector<std::vector<std::uint8_t>> cut = prefixes(shape, commands, count);
-  std::vector<PenState> pens;
 
-  if (!usesSubshapes) {
-    qvshx::ShapeFont copy;
-    copy.kind = FontKind::kBig;
-    copy.leadRanges.push_back({qvshx::kFirstLeadByte, qvshx::kLastLeadByte});
-    copy.shapes.push_back(qvshx::Shape{0, "TRACE", {16, 0, 0, 0}});
-    for (std::size_t k = 0; k < count; ++k) {
-      copy.shapes.push_back(qvshx::Shape{cellCode(k), "", std::move(cut[k])});
-    }
-    ShapeStroker probe;
-    if (!loadIntoLibrary(probe, FontKind::kBig, qvshx::compileFont(copy)) ||
-        !loadIntoLibrary(probe, FontKind::kText, standInFont(FontKind::kText))) {
-      issues.push_back({0, "the library refused the font of the cut-short copies"});
-      return pens;
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-      Stroked step;
-      strokeLoaded(probe, FontKind::kBig, cellCode(k), step);
-      pens.push_back(penOf(step));
-    }
+  std::vector<PenState> pens;
+  const FontKind kind = trace.font.kind;
+  const FontKind other = kind == FontKind::kText ? FontKind::kBig : FontKind::kText;
+  ShapeStroker probe;
+  if (!loadIntoLibrary(probe, kind, qvshx::compileFont(trace.font)) ||
+      !loadIntoLibrary(probe, other, standInFont(other))) {
+    issues.push_back({0, "the library refused the font of the cut-short copies"});
     return pens;
   }
-
-  qvshx::ShapeFont copy = model;
-  qvshx::Shape* target = nullptr;
-  for (qvshx::Shape& s : copy.shapes) {
-    target = s.number == shape.number ? &s : target;
-  }
   for (std::size_t k = 0; k < count; ++k) {
-    target->bytes = std::move(cut[k]);
     Stroked step;
-    if (!strokeCopy(copy, shape.number, step)) {
-      issues.push_back({commands[k].first, "the library refused the copy cut short here"});
-      break;
-    }
+    strokeLoaded(probe, kind, trace.codes[k], step);
     pens.push_back(penOf(step));
   }
   return pens;
@@ -217,8 +229,9 @@ std::string traceGlyph(const ShapeStroker& loaded, const qvshx::ShapeFont& model
     out += "\"first\":" + std::to_string(c.first) + ",\"end\":" + std::to_string(commandEnd(c)) +
            ",\"op\":" + std::to_string(c.op) + ",\"params\":";
     appendInts(out, c.params);
-    out += std::string(",\"guarded\":") + (c.guarded ? "true" : "false") +
-           ",\"points\":" + std::to_string(pens[k].points) +
+    out += std::string(",\"guarded\":") + (c.guarded ? "true" : "false") + ",\"source\":";
+    appendJsonString(out, qvshx::commandSource(c));
+    out += ",\"points\":" + std::to_string(pens[k].points) +
            ",\"polylines\":" + std::to_string(pens[k].polylines) + ",\"x\":";
     appendJsonNumber(out, static_cast<double>(pens[k].x));
     out += ",\"y\":";

@@ -1,13 +1,13 @@
-// Fonts handed to the library from memory. QvGeShx loads fonts from files only, so the
-// bytes go through a scratch file in Emscripten's in-memory file system.
+// The library object the web module draws with, and the fonts it hands the library from
+// memory.
 #ifndef REZARIZEDE_WEB_LIBRARY_FONTS_H
 #define REZARIZEDE_WEB_LIBRARY_FONTS_H
 
 #include <cstdint>
 #include <vector>
 
+#include "qvshx/shape_font.h"
 #include "rezarizede/shx.h"
-#include "shape_font.h"
 
 namespace shxweb {
 
@@ -29,17 +29,18 @@ class ShapeStroker : public QvGeShx {
   bool defines(qvshx::FontKind kind, std::uint32_t code) const;
 
  private:
-  // The ideograph font's offset for code, -1 when it has none.
-  std::int32_t ideographCell(std::uint32_t code) const;
+  // The offset into the ideograph font's shape block that the cell of `code` holds (row
+  // trail byte - 0xA1, column lead byte - 0xA1); -1 when the font is not loaded, the code
+  // has no cell or its cell holds no shape.
+  std::int32_t ideographOffset(std::uint32_t code) const;
 };
 
-// Loads a compiled font into shx with SetTxtFont or SetHzFont. False when the library
-// refuses it (or a text font / ideograph font is already loaded).
+// Loads the bytes of a compiled font into shx as its text font or ideograph font, from
+// memory: no file is written or read. False when the library refuses them (or a font of
+// that kind is already loaded).
 bool loadIntoLibrary(QvGeShx& shx, qvshx::FontKind kind, const std::vector<std::uint8_t>& file);
 
-// The fonts that stand in for a missing one, as qvshx render uses them (the library draws
-// only with both fonts loaded): a text font whose only character, '?', draws nothing, and
-// an ideograph font without characters.
+// The compiled stand-in of `kind` (qvshx::standInFontFile), built once.
 const std::vector<std::uint8_t>& standInFont(qvshx::FontKind kind);
 
 }  // namespace shxweb

@@ -15,9 +15,9 @@
 #include "glyph_trace.h"
 #include "json_text.h"
 #include "library_fonts.h"
-#include "shape_font.h"
-#include "shp_source.h"
-#include "shx_layout.h"
+#include "qvshx/shape_font.h"
+#include "qvshx/shp_source.h"
+#include "qvshx/shx_layout.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ constexpr int kAutomatic = -1;
 constexpr int kFailed = -1;
 
 constexpr std::size_t kTextCodes = 256;
-constexpr std::size_t kIdeographCodes = 94 * 94;
-constexpr std::uint32_t kFirstIdeographByte = 0xA1;
+constexpr std::uint32_t kIdeographSide = qvshx::kLastLeadByte - qvshx::kFirstLeadByte + 1;
+constexpr std::size_t kIdeographCells = kIdeographSide * kIdeographSide;
 
 FontKind kindOf(int slot) { return slot == kTextSlot ? FontKind::kText : FontKind::kBig; }
 int slotOf(FontKind kind) { return kind == FontKind::kText ? kTextSlot : kIdeographSlot; }
@@ -42,8 +42,9 @@ struct FontSlot {
   bool present = false;  // loaded by the caller, not a stand-in
   std::vector<std::uint8_t> file;
   qvshx::ShapeFont model;
-  // One flag per code: 256 text-font codes, or 94 x 94 ideograph codes in the order
-  // (lead - 0xA1) * 94 + (trail - 0xA1). Zero for a stand-in.
+  // One flag per code: 256 text-font codes, or one per cell of the ideograph table in the
+  // library's order, row (trail byte - 0xA1) * 94 + column (lead byte - 0xA1). Zero for a
+  // stand-in.
   std::vector<std::uint8_t> defined;
 };
 
@@ -67,7 +68,7 @@ namespace {
 void computeDefined(ShxSession& s, int slot) {
   FontSlot& f = s.slots[slot];
   const FontKind kind = kindOf(slot);
-  f.defined.assign(kind == FontKind::kText ? kTextCodes : kIdeographCodes, 0);
+  f.defined.assign(kind == FontKind::kText ? kTextCodes : kIdeographCells, 0);
   if (!f.present) {
     return;
   }
@@ -77,9 +78,10 @@ void computeDefined(ShxSession& s, int slot) {
     }
     return;
   }
-  for (std::uint32_t i = 0; i < kIdeographCodes; ++i) {
-    const std::uint32_t code = (kFirstIdeographByte + i / 94) << 8 | (kFirstIdeographByte + i % 94);
-    f.defined[i] = s.shx.defines(kind, code) ? 1 : 0;
+  for (std::uint32_t cell = 0; cell < kIdeographCells; ++cell) {
+    const std::uint32_t lead = qvshx::kFirstLeadByte + cell % kIdeographSide;
+    const std::uint32_t trail = qvshx::kFirstLeadByte + cell / kIdeographSide;
+    f.defined[cell] = s.shx.defines(kind, lead << 8 | trail) ? 1 : 0;
   }
 }
 

@@ -60,9 +60,14 @@ const romansPath = join(demoFontDir, "romans.shx");
 const kst32bPath = join(demoFontDir, "kst32b.shx");
 
 test("the page starts with the demo fonts and loads one from the file picker", async () => {
-  assert.match(await page.textContent("#fonts-loaded"), /text: romans\.shx, \d+ glyphs · ideograph: kst32b\.shx, \d+ glyphs/);
+  assert.match(
+    await page.textContent("#fonts-loaded"),
+    /text: romans\.shx, \d+ glyphs · ideograph: kst32b\.shx, \d+ glyphs/,
+  );
   await page.setInputFiles("#file-input", romansPath);
-  await page.waitForFunction(() => /romans\.shx: text font/.test(document.getElementById("message").textContent));
+  await page.waitForFunction(() =>
+    /romans\.shx: text font/.test(document.getElementById("message").textContent),
+  );
   const shx = await createShx();
   try {
     const glyphs = shx.loadFont(readFileSync(romansPath)).glyphs;
@@ -85,7 +90,10 @@ test("typed mixed Latin and Japanese text draws the native polyline count", asyn
   assert.ok(native.starts.length > 10);
   await page.fill("#text-input", "");
   await page.type("#text-input", text);
-  await page.waitForFunction((n) => document.querySelectorAll("#text-svg polyline").length === n, native.starts.length);
+  await page.waitForFunction(
+    (n) => document.querySelectorAll("#text-svg polyline").length === n,
+    native.starts.length,
+  );
   assert.equal(await page.locator("#text-svg polyline").count(), native.starts.length);
   assert.doesNotMatch(await page.textContent("#text-status"), /not in the fonts/);
 });
@@ -104,7 +112,9 @@ test("a glyph of the grid opens its commands, and a segment selects the command 
   const row = page.locator('#grid canvas[data-label="40"]');
   await row.scrollIntoViewIfNeeded();
   await row.click({ position: { x: 36 + 18, y: 18 } });
-  await page.waitForFunction(() => document.getElementById("glyph-title").textContent.startsWith("0x41 'A'"));
+  await page.waitForFunction(() =>
+    document.getElementById("glyph-title").textContent.startsWith("0x41 'A'"),
+  );
   const rows = page.locator("#glyph-commands tbody tr");
   assert.equal(await rows.count(), trace.commands.length);
   // The glyph opens complete, at its last command.
@@ -115,7 +125,12 @@ test("a glyph of the grid opens its commands, and a segment selects the command 
   await page.click("#step-next");
   assert.equal(await rows.nth(1).getAttribute("class"), "current");
   // The first command that draws: its segments, and only they, are highlighted.
-  const drawing = trace.commands.findIndex((c, k) => k > 0 && c.points > trace.commands[k - 1].points + (c.polylines > trace.commands[k - 1].polylines ? 1 : 0));
+  const drawing = trace.commands.findIndex(
+    (c, k) =>
+      k > 0 &&
+      c.points >
+        trace.commands[k - 1].points + (c.polylines > trace.commands[k - 1].polylines ? 1 : 0),
+  );
   await page.fill("#step-range", String(drawing));
   const segments = await page.locator("#glyph-svg .segment.current").count();
   const drawn = trace.commands[drawing].points - trace.commands[drawing - 1].points;
@@ -130,6 +145,46 @@ test("a glyph of the grid opens its commands, and a segment selects the command 
   assert.notEqual(owner, drawing);
 });
 
+test("an ideograph of the grid opens with each command's source and meaning", async () => {
+  const shx = await createShx();
+  let code;
+  let trace;
+  try {
+    shx.loadFont(readFileSync(kst32bPath));
+    // A glyph near the start of its row, so that its cell is in view.
+    code = shx.font("ideograph").codes.find((c) => (c & 0xff) < 0xa1 + 8);
+    trace = shx.traceGlyph("ideograph", code);
+  } finally {
+    shx.dispose();
+  }
+  const lead = (code >> 8).toString(16).toUpperCase();
+  const trail = (code & 0xff).toString(16).toUpperCase();
+  await page.click("#tab-ideograph");
+  const row = page.locator(`#grid canvas[data-label="${lead}"]`);
+  // The row is wider than the grid: bring it into view at its start, then click the cell
+  // (26 pixels wide, one per trail byte from 0xA1).
+  await row.evaluate((canvas) => {
+    canvas.scrollIntoView({ block: "center" });
+    document.getElementById("grid").scrollLeft = 0;
+  });
+  const box = await row.boundingBox();
+  await page.mouse.click(box.x + ((code & 0xff) - 0xa1) * 26 + 13, box.y + 13);
+  const title = `0x${lead}${trail} (lead ${lead}, trail ${trail}) of the ideograph font`;
+  await page.waitForFunction(
+    (t) => document.getElementById("glyph-title").textContent.startsWith(t),
+    title,
+  );
+  const sources = await page.locator("#glyph-commands tbody tr td:nth-child(3)").allTextContents();
+  assert.deepEqual(
+    sources,
+    trace.commands.map((c) => c.source),
+  );
+  const meanings = await page.locator("#glyph-commands tbody tr td:nth-child(4)").allTextContents();
+  assert.equal(meanings.at(-1), "end of shape");
+  assert.ok(meanings.every((m) => m.length > 0));
+  await page.click("#tab-text");
+});
+
 test("compile errors are shown with their messages at their lines", async () => {
   // Two errors, on lines 3 and 4: "xyz" is no number, so shape 65 also has fewer bytes
   // than its header says.
@@ -137,16 +192,30 @@ test("compile errors are shown with their messages at their lines", async () => 
   const native = nativeCompile(scratchDir(), "bad", source);
   const expected = [];
   for (const line of native.stderr.split("\n")) {
-    const m = line.startsWith(native.path) ? /^:(\d+): (?!warning: )(.*)$/.exec(line.slice(native.path.length)) : null;
+    const m = line.startsWith(native.path)
+      ? /^:(\d+): (?!warning: )(.*)$/.exec(line.slice(native.path.length))
+      : null;
     if (m) {
       expected.push({ line: Number(m[1]), text: `line ${m[1]}: ${m[2]}` });
     }
   }
-  assert.deepEqual(expected.map((e) => e.line), [3, 4], native.stderr);
+  assert.deepEqual(
+    expected.map((e) => e.line),
+    [3, 4],
+    native.stderr,
+  );
   await page.fill("#source-editor", source);
-  await page.waitForFunction((n) => document.querySelectorAll("#source-errors li:not(.warning)").length === n, expected.length);
-  assert.deepEqual(await page.locator("#source-errors li:not(.warning)").allTextContents(), expected.map((e) => e.text));
-  const marked = await page.locator("#source-gutter span.error").evaluateAll((spans) => spans.map((s) => Number(s.dataset.line)));
+  await page.waitForFunction(
+    (n) => document.querySelectorAll("#source-errors li:not(.warning)").length === n,
+    expected.length,
+  );
+  assert.deepEqual(
+    await page.locator("#source-errors li:not(.warning)").allTextContents(),
+    expected.map((e) => e.text),
+  );
+  const marked = await page
+    .locator("#source-gutter span.error")
+    .evaluateAll((spans) => spans.map((s) => Number(s.dataset.line)));
   assert.deepEqual(marked, [3, 4]);
   assert.equal(await page.isDisabled("#source-use"), true);
   assert.match(await page.textContent("#source-status"), /^2 errors/);
