@@ -60,7 +60,7 @@ struct ShxTextFont {
 // exact (every width of a font whose moves are whole or quarter units, as imported fonts'
 // are), so that the cache costs 2 bytes a cell. kWidthUnknown marks a character not yet
 // measured, kWidthNotCached one whose width has no exact 16-bit form: it is interpreted at
-// every call, as before.
+// every call.
 constexpr std::int16_t kWidthUnknown = INT16_MIN;
 constexpr std::int16_t kWidthNotCached = INT16_MIN + 1;
 

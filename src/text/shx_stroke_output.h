@@ -58,8 +58,9 @@ class StrokeOutput {
   void finish() { flush(cursor()); }
 
  private:
-  // 128 points (1 KB of floats, 4 KB once handed over): measured faster than 64, 256 and
-  // 512, the block and what it is copied to staying in the first-level cache.
+  // 128 points (1 KB of floats, 4 KB once handed over): faster than 64, 256 and 512 in
+  // the stroking benchmark (bench case 13), the block and what it is copied to staying in
+  // the first-level cache.
   static constexpr std::size_t kBlock = 128;
 
   std::vector<int>& starts_;

@@ -621,6 +621,6 @@ TEST(ShxLoad, ShapesAbove255AreFoundByCodeAndTheLaterOfTwoWins) {
   for (std::uint32_t code : {257u, 259u, 0x20ABu, 66u, 0x10000u}) {
     EXPECT_FALSE(shx.hasTextShape(code)) << code;
   }
-  // The 256-entry index is as before: 'A' found after three shapes above 255.
+  // The 256-entry index still finds 'A' after three shapes above 255.
   EXPECT_NE(shx.txtIndex['A'], shx.txtDefaultOffset);
 }
