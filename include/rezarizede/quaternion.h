@@ -92,8 +92,8 @@ inline QvGeMatrix QvGeQuaternion::ToMatrix() const noexcept {
   // Built as eight pairs of lanes, rows 0 to 3: the rotation block, zero translation and
   // the last row and column (0, 0, 0, 1) of the identity. The two forms stand side by
   // side rather than going through toCurrentForm: building the row-form layout directly
-  // is 40 % faster than building the column form and transposing it (bench case 7,
-  // quaternion to matrix).
+  // measured 40 % faster than building the column form and transposing it, in the
+  // conversion loop of bench case 7 (quaternion to matrix) run in row form.
   using rezarizede::detail::make2;
   if (rezarizede::detail::columnForm()) {
     return QvGeMatrix(make2(r00, r01), make2(r02, 0.0), make2(r10, r11), make2(r12, 0.0),
