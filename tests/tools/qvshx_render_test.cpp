@@ -1,10 +1,15 @@
 // qvshx render, measure and specimen: fonts compiled from the fixtures, loaded and drawn
 // by the library, read back from the program's output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +113,83 @@ TEST(QvshxRender, MixedTextScalesEachFontByItsOwnHeight) {
   ASSERT_EQ(m.status, 0) << m.err;
   EXPECT_NE(m.out.find("width: 53.5\n"), std::string::npos) << m.out;  // 2 * 8 + 1.25 * 30
   EXPECT_EQ(m.err, "");
+}
+
+// Every loader path of render, measure and specimen: a font from a file, from standard
+// input, and the stand-in that takes the place of the font not given. The fonts reach the
+// library as bytes, so the temporary directory sees no file come or go.
+TEST(QvshxRender, FontsAreLoadedWithoutTemporaryFiles) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  const std::string txt = compiled(dir, "render");
+  const std::string hz = compiled(dir, "ideographs");
+  const std::string tmp = dir / "tmp";
+  ASSERT_EQ(::mkdir(tmp.c_str(), 0700), 0);
+  const auto run = [&](const std::string& args, const std::string& input) {
+    return runCollected(
+        dir, "TMPDIR='" + tmp + "' '" + QVSHX_PROGRAM + "' " + args + " <'" + input + "'");
+  };
+  // The library creates its diagnostic log, ReZarizedeLog.txt, in the temporary directory
+  // when it is loaded: that file, and only that one, is allowed there. A first run makes
+  // it; later runs open it where it is. Before each run the directory's modification time
+  // is set far back, so that a file made and removed again within the run shows too.
+  ASSERT_EQ(run("--version", "/dev/null").status, 0);
+  const std::vector<std::string> logOnly = {"ReZarizedeLog.txt"};
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(tmp)) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_EQ(entries(), logOnly);
+  const struct timespec past[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+  const auto modified = [&] {
+    struct stat st {};
+    EXPECT_EQ(::stat(tmp.c_str(), &st), 0);
+    return st.st_mtim.tv_sec != past[1].tv_sec || st.st_mtim.tv_nsec != past[1].tv_nsec;
+  };
+
+  const std::string svg = dir / "out.svg";
+  struct Case {
+    const char* what;
+    std::string args;
+    std::string input;   // standard input
+    std::string expect;  // in the output file, or in standard output without one
+  };
+  const Case cases[] = {
+      {"render, text font from a file, the ideograph stand-in",
+       "render --font '" + txt + "' -o '" + svg + "' AB", "/dev/null", "<polyline"},
+      {"render, text font from standard input", "render --font - -o '" + svg + "' AB", txt,
+       "<polyline"},
+      {"render, ideograph font from a file",
+       "render --font '" + txt + "' --bigfont '" + hz + "' -o '" + svg + "' 'A\xE3\x81\x82'",
+       "/dev/null", "<polyline"},
+      {"render, ideograph font from standard input",
+       "render --font '" + txt + "' --bigfont - -o '" + svg + "' 'A\xE3\x81\x82'", hz, "<polyline"},
+      {"measure, text font from a file", "measure --font '" + txt + "' AB", "/dev/null",
+       "width: 18\n"},
+      {"measure, text font from standard input", "measure --font - AB", txt, "width: 18\n"},
+      {"measure, ideograph font from standard input",
+       "measure --font '" + txt + "' --bigfont - 'A\xE3\x81\x82'", hz, "width: 26.75\n"},
+      {"specimen of a text font, the ideograph stand-in", "specimen '" + txt + "' -o '" + svg + "'",
+       "/dev/null", "41 U+0041"},
+      {"specimen of an ideograph font from standard input, the text stand-in",
+       "specimen - --bigfont -o '" + svg + "'", hz, "A4A2 U+3042"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(svg.c_str());
+    ASSERT_EQ(::utimensat(AT_FDCWD, tmp.c_str(), past, 0), 0);
+    ASSERT_FALSE(modified());
+    const ProgramRun r = run(c.args, c.input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = c.args.find(" -o ") != std::string::npos ? slurp(svg) : r.out;
+    EXPECT_NE(out.find(c.expect), std::string::npos) << out;
+    EXPECT_EQ(entries(), logOnly);
+    EXPECT_FALSE(modified());
+  }
 }
 
 // Each test glyph is one vertical stroke of its own height, then the pen moves on 4 to

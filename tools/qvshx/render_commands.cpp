@@ -24,14 +24,15 @@ const char* kindName(FontKind kind) {
   return kind == FontKind::kText ? "a text font" : "an ideograph font";
 }
 
-int loadWithLibrary(QvGeShx& shx, FontKind kind, const std::string& path) {
-  return kind == FontKind::kText ? shx.SetTxtFont("", path.c_str())
-                                 : shx.SetHzFont("", path.c_str());
+// The library's loader for the kind, given the whole font file in memory.
+int loadWithLibrary(QvGeShx& shx, FontKind kind, const std::vector<std::uint8_t>& bytes) {
+  return kind == FontKind::kText ? shx.SetTextFontFromBytes(bytes.data(), bytes.size())
+                                 : shx.SetIdeographFontFromBytes(bytes.data(), bytes.size());
 }
 
-// Loads a font through the library's loader. The file is read first so that a missing
-// file, or a font of the other kind, gets a message of its own; the loader has the last
-// word. A font from standard input is handed to the loader through a scratch file.
+// Loads a font (a file, or standard input for "-") through the library's loader. The
+// bytes are read here so that a missing file, or a font of the other kind, gets a message
+// of its own; the loader, given the very bytes read, has the last word.
 bool loadFont(QvGeShx& shx, const std::string& path, FontKind kind, std::string& error) {
   std::vector<std::uint8_t> bytes;
   if (!readInput(path, bytes, error)) {
@@ -45,11 +46,7 @@ bool loadFont(QvGeShx& shx, const std::string& path, FontKind kind, std::string&
             (kind == FontKind::kText ? " (give it with --bigfont)" : "");
     return false;
   }
-  ScratchFile scratch;
-  if (isStandardStream(path) && !scratch.create(bytes, error)) {
-    return false;
-  }
-  if (loadWithLibrary(shx, kind, isStandardStream(path) ? scratch.path() : path) == 0) {
+  if (loadWithLibrary(shx, kind, bytes) == 0) {
     error = "the library's loader refused " + name + " as " + kindName(kind);
     return false;
   }
@@ -69,11 +66,7 @@ bool loadStandIn(QvGeShx& shx, FontKind kind, std::string& error) {
     font.leadRanges.push_back({kFirstLeadByte, kLastLeadByte});
     font.shapes.push_back(Shape{0, "STAND-IN", {16, 0, 0, 0}});
   }
-  ScratchFile scratch;
-  if (!scratch.create(compileFont(font), error)) {
-    return false;
-  }
-  if (loadWithLibrary(shx, kind, scratch.path()) == 0) {
+  if (loadWithLibrary(shx, kind, compileFont(font)) == 0) {
     error = "cannot load the stand-in font";
     return false;
   }
@@ -264,12 +257,8 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
                                (big ? "pairs of bytes 0xA1..0xFE" : "single bytes"));
   }
   // The library loads the very bytes read above.
-  ScratchFile scratch;
-  if (!scratch.create(bytes, error)) {
-    return fail(err, error);
-  }
   QvGeShx shx;
-  if (loadWithLibrary(shx, kind, scratch.path()) == 0) {
+  if (loadWithLibrary(shx, kind, bytes) == 0) {
     return fail(err, "the library's loader refused " + name + " as " + kindName(kind));
   }
   if (!loadStandIn(shx, big ? FontKind::kText : FontKind::kBig, error)) {
