@@ -84,9 +84,9 @@ TEST(QvshxRender, MixedTextScalesEachFontByItsOwnHeight) {
   REQUIRE_PROGRAM();
   TempDir dir;
   const std::string txt = compiled(dir, "render");
-  const std::string hz = compiled(dir, "ideographs");
+  const std::string ideographs = compiled(dir, "ideographs");
   const std::string svg = dir / "mixed.svg";
-  const std::string args = "--font '" + txt + "' --bigfont '" + hz +
+  const std::string args = "--font '" + txt + "' --bigfont '" + ideographs +
                            "' --height 10 --width-factor 2 --bigfont-encoding EUC-JP";
   // "A" then HIRAGANA A (0xA4A2 in EUC-JP): the text font at x scale 2, y scale 1; the
   // ideograph font (height 16) at 1.25 and 0.625, from where A left the pen (x = 16).
@@ -122,7 +122,7 @@ TEST(QvshxRender, FontsAreLoadedWithoutTemporaryFiles) {
   REQUIRE_PROGRAM();
   TempDir dir;
   const std::string txt = compiled(dir, "render");
-  const std::string hz = compiled(dir, "ideographs");
+  const std::string ideographs = compiled(dir, "ideographs");
   const std::string tmp = dir / "tmp";
   ASSERT_EQ(::mkdir(tmp.c_str(), 0700), 0);
   const auto run = [&](const std::string& args, const std::string& input) {
@@ -164,19 +164,21 @@ TEST(QvshxRender, FontsAreLoadedWithoutTemporaryFiles) {
       {"render, text font from standard input", "render --font - -o '" + svg + "' AB", txt,
        "<polyline"},
       {"render, ideograph font from a file",
-       "render --font '" + txt + "' --bigfont '" + hz + "' -o '" + svg + "' 'A\xE3\x81\x82'",
+       "render --font '" + txt + "' --bigfont '" + ideographs + "' -o '" + svg +
+           "' 'A\xE3\x81\x82'",
        "/dev/null", "<polyline"},
       {"render, ideograph font from standard input",
-       "render --font '" + txt + "' --bigfont - -o '" + svg + "' 'A\xE3\x81\x82'", hz, "<polyline"},
+       "render --font '" + txt + "' --bigfont - -o '" + svg + "' 'A\xE3\x81\x82'", ideographs,
+       "<polyline"},
       {"measure, text font from a file", "measure --font '" + txt + "' AB", "/dev/null",
        "width: 18\n"},
       {"measure, text font from standard input", "measure --font - AB", txt, "width: 18\n"},
       {"measure, ideograph font from standard input",
-       "measure --font '" + txt + "' --bigfont - 'A\xE3\x81\x82'", hz, "width: 26.75\n"},
+       "measure --font '" + txt + "' --bigfont - 'A\xE3\x81\x82'", ideographs, "width: 26.75\n"},
       {"specimen of a text font, the ideograph stand-in", "specimen '" + txt + "' -o '" + svg + "'",
        "/dev/null", "41 U+0041"},
       {"specimen of an ideograph font from standard input, the text stand-in",
-       "specimen - --bigfont -o '" + svg + "'", hz, "A4A2 U+3042"},
+       "specimen - --bigfont -o '" + svg + "'", ideographs, "A4A2 U+3042"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,14 +210,16 @@ TEST(QvshxRender, EveryCharacterComesFromAFontThatHasIt) {
   REQUIRE_PROGRAM();
   TempDir dir;
   spit(dir / "latin.shp", kLatinFont);
-  spit(dir / "hz.shp", kIdeographFont);
+  spit(dir / "ideograph.shp", kIdeographFont);
   const std::string latinFont = " --font '" + (dir / "latin.shx") + "'";
-  const std::string bigFont = " --bigfont '" + (dir / "hz.shx") + "'";
+  const std::string ideographFont = " --bigfont '" + (dir / "ideograph.shx") + "'";
   ASSERT_EQ(
       qvshx(dir, "compile '" + (dir / "latin.shp") + "' -o '" + (dir / "latin.shx") + "'").status,
       0);
-  ASSERT_EQ(qvshx(dir, "compile '" + (dir / "hz.shp") + "' -o '" + (dir / "hz.shx") + "'").status,
-            0);
+  ASSERT_EQ(
+      qvshx(dir, "compile '" + (dir / "ideograph.shp") + "' -o '" + (dir / "ideograph.shx") + "'")
+          .status,
+      0);
   const auto vertical = [](double x, double height) {
     return std::vector<Pt>{{x, 0}, {x, height}};
   };
@@ -228,7 +232,7 @@ TEST(QvshxRender, EveryCharacterComesFromAFontThatHasIt) {
 
   // The ideograph font is asked first: it has the degree sign.
   const ProgramRun mixed =
-      qvshx(dir, "render" + latinFont + bigFont + " -o - '\xC3\x87\xC2\xB0\xC2\xB1'");
+      qvshx(dir, "render" + latinFont + ideographFont + " -o - '\xC3\x87\xC2\xB0\xC2\xB1'");
   ASSERT_EQ(mixed.status, 0) << mixed.err;
   expectPolylines(readPolylines(mixed.out), {vertical(0, 2), {{4, 0}, {6, 0}}, vertical(8, 4)});
 
@@ -307,9 +311,9 @@ std::size_t count(const std::string& text, const std::string& what) {
 TEST(QvshxRender, SpecimenIsACodeChart) {
   REQUIRE_PROGRAM();
   TempDir dir;
-  const std::string hz = compiled(dir, "ideographs");
+  const std::string ideographs = compiled(dir, "ideographs");
   const std::string svg = dir / "specimen.svg";
-  const ProgramRun r = qvshx(dir, "specimen '" + hz + "' --bigfont -o '" + svg + "'");
+  const ProgramRun r = qvshx(dir, "specimen '" + ideographs + "' --bigfont -o '" + svg + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string out = slurp(svg);
   // Each cell: the code, and its code point where EUC-JP maps it (0xCFFE it does not).
@@ -370,7 +374,7 @@ TEST(QvshxRender, ClearOneLineErrors) {
   REQUIRE_PROGRAM();
   TempDir dir;
   const std::string txt = compiled(dir, "render");
-  const std::string hz = compiled(dir, "ideographs");
+  const std::string ideographs = compiled(dir, "ideographs");
   const std::string junk = dir / "junk.shx";
   spit(junk, "not a font");
   const std::string svg = dir / "x.svg";
@@ -381,7 +385,7 @@ TEST(QvshxRender, ClearOneLineErrors) {
   const Case cases[] = {
       {"render --font '" + (dir / "none.shx") + "' -o '" + svg + "' A",
        "cannot open '" + (dir / "none.shx") + "'"},
-      {"render --font '" + hz + "' -o '" + svg + "' A",
+      {"render --font '" + ideographs + "' -o '" + svg + "' A",
        "is an ideograph font, not a text font (give it with --bigfont)"},
       {"render --font '" + txt + "' --bigfont '" + txt + "' -o '" + svg + "' A",
        "is a text font, not an ideograph font"},
@@ -394,8 +398,8 @@ TEST(QvshxRender, ClearOneLineErrors) {
       {"render --font '" + txt + "' --encoding UTF-8 -o '" + svg + "' A",
        "--encoding UTF-8 is neither single-byte nor double-byte; a text font's codes are single "
        "bytes"},
-      {"render --font '" + txt + "' --bigfont '" + hz + "' --bigfont-encoding ISO-8859-1 -o '" +
-           svg + "' A",
+      {"render --font '" + txt + "' --bigfont '" + ideographs +
+           "' --bigfont-encoding ISO-8859-1 -o '" + svg + "' A",
        "--bigfont-encoding ISO-8859-1 is single-byte; an ideograph font's codes are pairs"},
       {"render --font '" + txt + "' -o '" + svg + "' 'A\xC3'", "not valid UTF-8"},
       {"render --font '" + txt + "' --height 0 -o '" + svg + "' A",
