@@ -501,8 +501,8 @@ TEST(LffIntegration, IdeographSpecimenIsSmall) {
     ++cells;
   }
   EXPECT_GT(cells, 6000u);
-  // A row of 94 cells for each lead byte; the first version of the sheet, a plain grid
-  // with every coordinate written out, took 5.8 MB.
+  // A row of 94 cells for each lead byte. Glyph geometry written once however many cells
+  // draw it, and positions as short numbers, keep the sheet below 1.5 MB.
   EXPECT_LT(out.size(), 1500000u) << out.size() << " bytes for " << cells << " glyphs";
   std::printf("[ specimen ] kst32b: %zu bytes, %zu labelled cells\n", out.size(), cells);
 }
