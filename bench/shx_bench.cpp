@@ -2,9 +2,9 @@
 // fread, stroking mixed text against only appending the same output, and measuring.
 //
 // The fonts come from the environment (bench/run builds them with qvshx):
-//   REZARIZEDE_BENCH_FONT_DIR   directory of the fonts
-//   REZARIZEDE_BENCH_TXT_FONT   text font file name (single-byte, e.g. romans.shx)
-//   REZARIZEDE_BENCH_HZ_FONT    ideograph font file name (EUC-JP, e.g. kst32b.shx)
+//   REZARIZEDE_BENCH_FONT_DIR        directory of the fonts
+//   REZARIZEDE_BENCH_TEXT_FONT       text font file name (single-byte, e.g. romans.shx)
+//   REZARIZEDE_BENCH_IDEOGRAPH_FONT  ideograph font file name (EUC-JP, e.g. kst32b.shx)
 // Without them the SHX cases report an error and the geometry cases run alone.
 #include <benchmark/benchmark.h>
 
@@ -14,31 +14,31 @@
 #include <string>
 #include <vector>
 
-#include "support/counting_allocator.h"
 #include "bench_data.h"
 #include "rezarizede/shx.h"
+#include "support/counting_allocator.h"
 
 namespace {
 
 struct FontFiles {
   std::string dir;
-  std::string txt;
-  std::string hz;
+  std::string text;
+  std::string ideograph;
   bool present = false;
 
-  std::string hzPath() const { return dir + "/" + hz; }
+  std::string ideographPath() const { return dir + "/" + ideograph; }
 };
 
 const FontFiles& fontFiles() {
   static const FontFiles files = [] {
     FontFiles f;
     const char* dir = std::getenv("REZARIZEDE_BENCH_FONT_DIR");
-    const char* txt = std::getenv("REZARIZEDE_BENCH_TXT_FONT");
-    const char* hz = std::getenv("REZARIZEDE_BENCH_HZ_FONT");
-    if (dir != nullptr && txt != nullptr && hz != nullptr) {
+    const char* text = std::getenv("REZARIZEDE_BENCH_TEXT_FONT");
+    const char* ideograph = std::getenv("REZARIZEDE_BENCH_IDEOGRAPH_FONT");
+    if (dir != nullptr && text != nullptr && ideograph != nullptr) {
       f.dir = dir;
-      f.txt = txt;
-      f.hz = hz;
+      f.text = text;
+      f.ideograph = ideograph;
       f.present = true;
     }
     return f;
@@ -61,11 +61,12 @@ long fileSize(const std::string& path) {
 bool loadFonts(benchmark::State& state, QvGeShx& shx) {
   const FontFiles& f = fontFiles();
   if (!f.present) {
-    state.SkipWithError("set REZARIZEDE_BENCH_FONT_DIR, _TXT_FONT and _HZ_FONT (bench/run does)");
+    state.SkipWithError(
+        "set REZARIZEDE_BENCH_FONT_DIR, _TEXT_FONT and _IDEOGRAPH_FONT (bench/run does)");
     return false;
   }
-  if (shx.SetTxtFont(f.dir.c_str(), f.txt.c_str()) != 1 ||
-      shx.SetHzFont(f.dir.c_str(), f.hz.c_str()) != 1) {
+  if (shx.SetTxtFont(f.dir.c_str(), f.text.c_str()) != 1 ||
+      shx.SetHzFont(f.dir.c_str(), f.ideograph.c_str()) != 1) {
     state.SkipWithError("the fonts do not load");
     return false;
   }
@@ -144,15 +145,16 @@ constexpr float kHeight = 2.5f;
 void case12_font_load_ours(benchmark::State& state) {
   const FontFiles& f = fontFiles();
   if (!f.present) {
-    state.SkipWithError("set REZARIZEDE_BENCH_FONT_DIR, _TXT_FONT and _HZ_FONT (bench/run does)");
+    state.SkipWithError(
+        "set REZARIZEDE_BENCH_FONT_DIR, _TEXT_FONT and _IDEOGRAPH_FONT (bench/run does)");
     return;
   }
-  const long size = fileSize(f.hzPath());
+  const long size = fileSize(f.ideographPath());
   // What one loaded font keeps beyond its file: counted on one load outside the timing.
   {
     const testsupport::AllocationCounter counter;
     QvGeShx shx;
-    if (shx.SetHzFont(f.dir.c_str(), f.hz.c_str()) != 1) {
+    if (shx.SetHzFont(f.dir.c_str(), f.ideograph.c_str()) != 1) {
       state.SkipWithError("the ideograph font does not load");
       return;
     }
@@ -161,7 +163,7 @@ void case12_font_load_ours(benchmark::State& state) {
   }
   for (auto _ : state) {
     QvGeShx shx;
-    const int loaded = shx.SetHzFont(f.dir.c_str(), f.hz.c_str());
+    const int loaded = shx.SetHzFont(f.dir.c_str(), f.ideograph.c_str());
     benchmark::DoNotOptimize(loaded);
     benchmark::DoNotOptimize(shx.hzShapes);
   }
@@ -173,10 +175,11 @@ void case12_font_load_ours(benchmark::State& state) {
 void case12_font_load_fread(benchmark::State& state) {
   const FontFiles& f = fontFiles();
   if (!f.present) {
-    state.SkipWithError("set REZARIZEDE_BENCH_FONT_DIR, _TXT_FONT and _HZ_FONT (bench/run does)");
+    state.SkipWithError(
+        "set REZARIZEDE_BENCH_FONT_DIR, _TEXT_FONT and _IDEOGRAPH_FONT (bench/run does)");
     return;
   }
-  const std::string path = f.hzPath();
+  const std::string path = f.ideographPath();
   const long size = fileSize(path);
   for (auto _ : state) {
     std::FILE* file = std::fopen(path.c_str(), "rb");

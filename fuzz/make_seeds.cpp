@@ -12,12 +12,12 @@ using testsupport::Bytes;
 namespace {
 
 // The fuzz input layout: two uint16 lengths, the text font, the ideograph font, the text.
-Bytes seed(const Bytes& txt, const Bytes& hz, const std::string& text) {
+Bytes seed(const Bytes& textFont, const Bytes& ideographFont, const std::string& text) {
   Bytes b(4, 0);
-  testsupport::putLe16(b, 0, static_cast<int>(txt.size()));
-  testsupport::putLe16(b, 2, static_cast<int>(hz.size()));
-  b.insert(b.end(), txt.begin(), txt.end());
-  b.insert(b.end(), hz.begin(), hz.end());
+  testsupport::putLe16(b, 0, static_cast<int>(textFont.size()));
+  testsupport::putLe16(b, 2, static_cast<int>(ideographFont.size()));
+  b.insert(b.end(), textFont.begin(), textFont.end());
+  b.insert(b.end(), ideographFont.begin(), ideographFont.end());
   b.insert(b.end(), text.begin(), text.end());
   return b;
 }

@@ -9,12 +9,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -25,25 +21,6 @@ namespace {
 // Output grows with text length times the per-character command budget; a short text
 // keeps every run well inside the fuzzer's memory limit.
 constexpr std::size_t kMaxText = 16;
-
-std::filesystem::path gDir;
-
-void removeDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(gDir, ignored);
-}
-
-void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
-  const std::string path = (gDir / name).string();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    std::abort();
-  }
-  if (size != 0 && std::fwrite(data, 1, size, f) != size) {
-    std::abort();
-  }
-  std::fclose(f);
-}
 
 class Probe : public QvGeShx {
  public:
@@ -82,40 +59,35 @@ std::vector<std::uint32_t> codesOf(const char* text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-  for (unsigned n = 0;; ++n) {
-    gDir = base / ("rezarizede-shx-fuzz-" + std::to_string(std::rand()) + "-" + std::to_string(n));
-    if (std::filesystem::create_directory(gDir)) {
-      break;
-    }
-  }
-  std::atexit(removeDir);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) {
     return 0;
   }
   std::size_t rest = size - 4;
-  const std::size_t txtSize = std::min<std::size_t>(data[0] | (data[1] << 8), rest);
-  rest -= txtSize;
-  const std::size_t hzSize = std::min<std::size_t>(data[2] | (data[3] << 8), rest);
-  rest -= hzSize;
-  const std::uint8_t* txt = data + 4;
-  const std::uint8_t* hz = txt + txtSize;
-  const std::string text(reinterpret_cast<const char*>(hz + hzSize),
+  const std::size_t textFontSize = std::min<std::size_t>(data[0] | (data[1] << 8), rest);
+  rest -= textFontSize;
+  const std::size_t ideographFontSize = std::min<std::size_t>(data[2] | (data[3] << 8), rest);
+  rest -= ideographFontSize;
+  const std::uint8_t* textFont = data + 4;
+  const std::uint8_t* ideographFont = textFont + textFontSize;
+  const std::string text(reinterpret_cast<const char*>(ideographFont + ideographFontSize),
                          std::min(rest, kMaxText));  // c_str() ends at an embedded NUL
-  writeFile("t.shx", txt, txtSize);
-  writeFile("h.shx", hz, hzSize);
 
   Probe shx;
-  const int txtLoaded = shx.SetTxtFont(gDir.string().c_str(), "t.shx");
-  const int hzLoaded = shx.SetHzFont(gDir.string().c_str(), "h.shx");
-  check(txtLoaded == (shx.txtIndex != nullptr ? 1 : 0));
-  check(hzLoaded == (shx.hzIndex != nullptr ? 1 : 0));
-  check(shx.SetTxtFont(gDir.string().c_str(), "t.shx") == 0 || !txtLoaded);
+  int textLoaded = 0;
+  int ideographLoaded = 0;
+  {
+    // The loaders copy the bytes: the copies handed to them are freed at once, and the
+    // sanitizer reports any later read of them.
+    const std::vector<std::uint8_t> textBytes(textFont, textFont + textFontSize);
+    const std::vector<std::uint8_t> ideographBytes(ideographFont,
+                                                   ideographFont + ideographFontSize);
+    textLoaded = shx.SetTextFontFromBytes(textBytes.data(), textBytes.size());
+    ideographLoaded = shx.SetIdeographFontFromBytes(ideographBytes.data(), ideographBytes.size());
+  }
+  check(textLoaded == (shx.txtIndex != nullptr ? 1 : 0));
+  check(ideographLoaded == (shx.hzIndex != nullptr ? 1 : 0));
+  check(shx.SetTextFontFromBytes(textFont, textFontSize) == 0 || !textLoaded);
 
   // Copies share the fonts; each is destroyed on its own.
   Probe copy(shx);
@@ -126,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const float height = 2.5f;
   const float widthFactor = 0.8f;
-  const float txtWidth = assigned.GetTxtWidth(text.c_str(), height, widthFactor);
-  const float hzWidth = copy.GetHzWidth(text.c_str(), height, widthFactor);
+  const float textWidth = assigned.GetTxtWidth(text.c_str(), height, widthFactor);
+  const float mixedWidth = copy.GetHzWidth(text.c_str(), height, widthFactor);
 
   std::vector<int> starts;
   std::vector<QvGePoint> points;
@@ -145,10 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(sameBits(codePoints[i].x, points[i].x) && sameBits(codePoints[i].y, points[i].y) &&
           sameBits(codePoints[i].z, points[i].z));
   }
-  check(same(shx.GetCodeWidth(codes.data(), codes.size(), height, widthFactor), hzWidth));
+  check(same(shx.GetCodeWidth(codes.data(), codes.size(), height, widthFactor), mixedWidth));
 
   if (shx.txtIndex == nullptr) {
-    check(txtWidth == 0.0f);
+    check(textWidth == 0.0f);
     return 0;
   }
   // The text widths measured at load agree with measuring each shape now.
@@ -170,15 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int stroked = 0;
     for (int row = 0; row < 94 && stroked < 16; ++row) {
       for (int col = 0; col < 94 && stroked < 16; ++col) {
-        const std::int32_t cell = shx.hzIndex[row][col];
-        if (cell >= 0) {
+        const std::int32_t offset = shx.hzIndex[row][col];
+        if (offset >= 0) {
           float x = 0.0f;
           float y = 0.0f;
           std::vector<int> s;
           std::vector<QvGePoint> pts;
-          shx.getCharacterLineStripe(shx.hzShapes + cell, x, y, 1.0f, -1.0f, s, pts);
+          shx.getCharacterLineStripe(shx.hzShapes + offset, x, y, 1.0f, -1.0f, s, pts);
           checkStripes(s, pts);
-          (void)shx.GetWidth(shx.hzShapes + cell);
+          (void)shx.GetWidth(shx.hzShapes + offset);
           ++stroked;
         }
       }

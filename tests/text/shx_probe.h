@@ -21,8 +21,8 @@ class ShxProbe : public QvGeShx {
   unsigned char* txtShape(int code) const { return txtShapes + txtIndex[code]; }
   // Null when the ideograph font does not define the pair.
   unsigned char* hzShape(int lead, int trail) const {
-    const int cell = hzIndex[trail - 0xA1][lead - 0xA1];
-    return cell < 0 ? nullptr : hzShapes + cell;
+    const int offset = hzIndex[trail - 0xA1][lead - 0xA1];
+    return offset < 0 ? nullptr : hzShapes + offset;
   }
 };
 
@@ -42,16 +42,13 @@ inline Bytes smallIdeographFont() {
 class LoadedFonts {
  public:
   explicit LoadedFonts(const Bytes& text, const Bytes& ideograph = smallIdeographFont()) {
-    dir_.write("t.shx", text);
-    dir_.write("h.shx", ideograph);
-    if (shx_.SetTxtFont(dir_.path().c_str(), "t.shx") != 1 ||
-        shx_.SetHzFont(dir_.path().c_str(), "h.shx") != 1) {
+    if (shx_.SetTextFontFromBytes(text.data(), text.size()) != 1 ||
+        shx_.SetIdeographFontFromBytes(ideograph.data(), ideograph.size()) != 1) {
       throw std::runtime_error("fixture fonts did not load");
     }
   }
 
   ShxProbe& shx() { return shx_; }
-  const TempDir& dir() const { return dir_; }
 
   // Strokes the text font's shape for code from (0, 0) with the given scales.
   StrokeResult strokeText(int code, float xScale = 1.0f, float yScale = 1.0f) {
@@ -72,7 +69,6 @@ class LoadedFonts {
   }
 
  private:
-  TempDir dir_;
   ShxProbe shx_;
 };
 

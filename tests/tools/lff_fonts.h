@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,15 +39,6 @@ inline bool installed(const std::string& file) {
 constexpr const char* kStandInTextFont = "*0,4,T\n6,2,0,0\n*03F,2,q\n2,0\n";
 constexpr const char* kStandInIdeographFont =
     "*BIGFONT 1,1,0A1,0FE\n*0,4,H\n16,0,0,0\n*0FEFE,2,x\n2,0\n";
-
-inline std::string writeTemp(const std::vector<std::uint8_t>& bytes) {
-  char path[] = "/tmp/qvshx_it_XXXXXX";
-  const int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-  return path;
-}
 
 inline std::vector<std::uint8_t> compileSource(const std::string& source) {
   const qvshx::ParsedSource p = qvshx::parseShapeSource(source);

@@ -269,7 +269,7 @@ TEST(LffImport, TwoByteEncodingGivesAnIdeographFont) {
   const std::string lff =
       "[3042] a\n0,0;1,1\n[4E00] one\n0,5;9,5\n[0041] A\n0,0;1,1\n[FF71] halfwidth a\n0,0;1,1\n";
   const ImportResult euc = import(lff, "EUC-JP");
-  EXPECT_EQ(euc.font.kind, qvshx::FontKind::kBig);
+  EXPECT_EQ(euc.font.kind, qvshx::FontKind::kIdeograph);
   ASSERT_EQ(euc.font.shapes.size(), 3u);
   EXPECT_EQ(euc.font.shapes[1].number, 0xA4A2u);
   EXPECT_EQ(euc.font.shapes[2].number, 0xB0ECu);

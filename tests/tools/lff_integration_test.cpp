@@ -3,7 +3,6 @@
 // every glyph is stroked with getLineStripe and compared with the LFF source.
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,7 +33,6 @@ using lfftest::compileSource;
 using lfftest::importAndCompile;
 using lfftest::kFontDir;
 using lfftest::kScale;
-using lfftest::writeTemp;
 constexpr double kSpacing = 3.0;  // LetterSpacing of the fonts below (LFF units)
 constexpr double kWordSpacing = 6.75;
 // Each LFF vertex is rounded to whole shape units, so it may move by half a unit in x
@@ -292,17 +290,15 @@ Tally compareFont(const std::string& file, const std::string& encoding, bool ide
   Tally tally;
   SourceFont source;
   EXPECT_TRUE(readSource(kFontDir + file, source));
-  const std::string fontPath = writeTemp(importAndCompile(file, encoding));
+  const std::vector<std::uint8_t> font = importAndCompile(file, encoding);
   // getLineStripe draws only with both fonts loaded: the other one is a small stand-in.
-  const std::string otherPath = writeTemp(
-      compileSource(ideographs ? lfftest::kStandInTextFont : lfftest::kStandInIdeographFont));
+  const std::vector<std::uint8_t> other =
+      compileSource(ideographs ? lfftest::kStandInTextFont : lfftest::kStandInIdeographFont);
+  const std::vector<std::uint8_t>& textFont = ideographs ? other : font;
+  const std::vector<std::uint8_t>& ideographFont = ideographs ? font : other;
   QvGeShx shx;
-  EXPECT_EQ(ideographs ? shx.SetHzFont("", fontPath.c_str()) : shx.SetTxtFont("", fontPath.c_str()),
-            1);
-  EXPECT_EQ(
-      ideographs ? shx.SetTxtFont("", otherPath.c_str()) : shx.SetHzFont("", otherPath.c_str()), 1);
-  ::unlink(fontPath.c_str());
-  ::unlink(otherPath.c_str());
+  EXPECT_EQ(shx.SetTextFontFromBytes(textFont.data(), textFont.size()), 1);
+  EXPECT_EQ(shx.SetIdeographFontFromBytes(ideographFont.data(), ideographFont.size()), 1);
   // Drawn at the font's height value (90, capitals of 9 LFF units), one output unit is
   // one shape unit.
   const float height = static_cast<float>(9.0 * kScale);
@@ -466,11 +462,10 @@ TEST(LffIntegration, TextComesOutAsTyped) {
   for (const char c : latin1) {
     unsignedCodes.push_back(static_cast<unsigned char>(c));
   }
-  const std::string standIn = writeTemp(compileSource(lfftest::kStandInIdeographFont));
+  const std::vector<std::uint8_t> standIn = compileSource(lfftest::kStandInIdeographFont);
   QvGeShx shx2;
   ASSERT_EQ(shx2.SetTxtFont("", shx.c_str()), 1);
-  ASSERT_EQ(shx2.SetHzFont("", standIn.c_str()), 1);
-  ::unlink(standIn.c_str());
+  ASSERT_EQ(shx2.SetIdeographFontFromBytes(standIn.data(), standIn.size()), 1);
   std::vector<int> starts;
   std::vector<QvGePoint> points;
   shx2.getCodeLineStripe(unsignedCodes.data(), unsignedCodes.size(), 10.0f, 1.0f, starts, points,
@@ -506,8 +501,8 @@ TEST(LffIntegration, IdeographSpecimenIsSmall) {
     ++cells;
   }
   EXPECT_GT(cells, 6000u);
-  // A row of 94 cells for each lead byte; the first version of the sheet, a plain grid
-  // with every coordinate written out, took 5.8 MB.
+  // A row of 94 cells for each lead byte. Glyph geometry written once however many cells
+  // draw it, and positions as short numbers, keep the sheet below 1.5 MB.
   EXPECT_LT(out.size(), 1500000u) << out.size() << " bytes for " << cells << " glyphs";
   std::printf("[ specimen ] kst32b: %zu bytes, %zu labelled cells\n", out.size(), cells);
 }

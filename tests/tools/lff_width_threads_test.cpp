@@ -3,7 +3,6 @@
 // from several threads at once, each going through every ideograph in its own order.
 // Every width must be the one the interpreter gives for the shape.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -32,23 +31,21 @@ std::uint32_t bitsOf(float v) {
 
 TEST(LffWidthThreads, EveryKst32bIdeographMeasuresAsInterpretedFromSeveralThreads) {
   REQUIRE_LFF_FONT("kst32b.lff");
-  const std::string hzPath = lfftest::writeTemp(lfftest::importAndCompile("kst32b.lff", "EUC-JP"));
-  const std::string txtPath = lfftest::writeTemp(lfftest::compileSource(lfftest::kStandInTextFont));
+  const std::vector<std::uint8_t> ideographFont = lfftest::importAndCompile("kst32b.lff", "EUC-JP");
+  const std::vector<std::uint8_t> textFont = lfftest::compileSource(lfftest::kStandInTextFont);
   testsupport::ShxProbe shx;  // GetWidth is protected
-  ASSERT_EQ(shx.SetHzFont("", hzPath.c_str()), 1);
-  ASSERT_EQ(shx.SetTxtFont("", txtPath.c_str()), 1);
-  ::unlink(hzPath.c_str());
-  ::unlink(txtPath.c_str());
+  ASSERT_EQ(shx.SetIdeographFontFromBytes(ideographFont.data(), ideographFont.size()), 1);
+  ASSERT_EQ(shx.SetTextFontFromBytes(textFont.data(), textFont.size()), 1);
 
   // GetWidth interprets the shape it is given and leaves the cache alone, so the font
   // is still unmeasured when the threads start.
   std::vector<Ideograph> all;
   for (int row = 0; row < 94; ++row) {
     for (int col = 0; col < 94; ++col) {
-      const std::int32_t cell = shx.hzIndex[row][col];
-      if (cell >= 0) {
+      const std::int32_t offset = shx.hzIndex[row][col];
+      if (offset >= 0) {
         const char code[2] = {static_cast<char>(0xA1 + col), static_cast<char>(0xA1 + row)};
-        all.push_back({std::string(code, 2), shx.GetWidth(shx.hzShapes + cell)});
+        all.push_back({std::string(code, 2), shx.GetWidth(shx.hzShapes + offset)});
       }
     }
   }

@@ -48,7 +48,7 @@ std::vector<std::string> leftovers(const TempDir& dir) {
   std::vector<std::string> found;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "")) {
     const std::string name = e.path().filename().string();
-    if (name.find(".tmp") != std::string::npos || name.rfind("qvshx-", 0) == 0) {
+    if (name.find(".tmp") != std::string::npos) {
       found.push_back(e.path().string());
     }
   }
@@ -260,9 +260,11 @@ TEST(QvshxOutput, AnInterruptedRunLeavesTheOldOutputAndNoTemporaryFile) {
   EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
 }
 
-// The interrupt handler itself, in a child process that holds a temporary file when the
-// signal comes: the file is removed and the child dies of the signal, as it would have.
+// The interrupt handler itself, in a child process that holds the temporary file of an
+// output when the signal comes: the file is removed, the output is not made, and the child
+// dies of the signal, as it would have.
 TEST(QvshxOutput, TemporaryFilesAreRemovedOnSigintAndSigterm) {
+  TempDir dir;
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     int ready[2];
@@ -272,12 +274,11 @@ TEST(QvshxOutput, TemporaryFilesAreRemovedOnSigintAndSigterm) {
     if (pid == 0) {
       ::close(ready[0]);
       qvshx::removeTemporaryFilesOnInterrupt();
-      qvshx::ScratchFile scratch;
-      std::string error;
-      if (!scratch.create({1, 2, 3}, error)) {
+      qvshx::PendingFile pending;
+      if (!pending.create(dir / "out.shx") || !pending.write("abc", 3, 0644)) {
         _exit(3);
       }
-      const std::string path = scratch.path() + "\n";
+      const std::string path = pending.path() + "\n";
       if (::write(ready[1], path.data(), path.size()) != static_cast<ssize_t>(path.size())) {
         _exit(4);
       }
@@ -299,5 +300,6 @@ TEST(QvshxOutput, TemporaryFilesAreRemovedOnSigintAndSigterm) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_FALSE(exists(path)) << path;
+    EXPECT_FALSE(exists(dir / "out.shx"));
   }
 }

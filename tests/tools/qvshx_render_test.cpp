@@ -1,10 +1,15 @@
 // qvshx render, measure and specimen: fonts compiled from the fixtures, loaded and drawn
 // by the library, read back from the program's output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,9 +84,9 @@ TEST(QvshxRender, MixedTextScalesEachFontByItsOwnHeight) {
   REQUIRE_PROGRAM();
   TempDir dir;
   const std::string txt = compiled(dir, "render");
-  const std::string hz = compiled(dir, "ideographs");
+  const std::string ideographs = compiled(dir, "ideographs");
   const std::string svg = dir / "mixed.svg";
-  const std::string args = "--font '" + txt + "' --bigfont '" + hz +
+  const std::string args = "--font '" + txt + "' --bigfont '" + ideographs +
                            "' --height 10 --width-factor 2 --bigfont-encoding EUC-JP";
   // "A" then HIRAGANA A (0xA4A2 in EUC-JP): the text font at x scale 2, y scale 1; the
   // ideograph font (height 16) at 1.25 and 0.625, from where A left the pen (x = 16).
@@ -110,6 +115,85 @@ TEST(QvshxRender, MixedTextScalesEachFontByItsOwnHeight) {
   EXPECT_EQ(m.err, "");
 }
 
+// Every loader path of render, measure and specimen: a font from a file, from standard
+// input, and the stand-in that takes the place of the font not given. The fonts reach the
+// library as bytes, so the temporary directory sees no file come or go.
+TEST(QvshxRender, FontsAreLoadedWithoutTemporaryFiles) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  const std::string txt = compiled(dir, "render");
+  const std::string ideographs = compiled(dir, "ideographs");
+  const std::string tmp = dir / "tmp";
+  ASSERT_EQ(::mkdir(tmp.c_str(), 0700), 0);
+  const auto run = [&](const std::string& args, const std::string& input) {
+    return runCollected(
+        dir, "TMPDIR='" + tmp + "' '" + QVSHX_PROGRAM + "' " + args + " <'" + input + "'");
+  };
+  // The library creates its diagnostic log, ReZarizedeLog.txt, in the temporary directory
+  // when it is loaded: that file, and only that one, is allowed there. A first run makes
+  // it; later runs open it where it is. Before each run the directory's modification time
+  // is set far back, so that a file made and removed again within the run shows too.
+  ASSERT_EQ(run("--version", "/dev/null").status, 0);
+  const std::vector<std::string> logOnly = {"ReZarizedeLog.txt"};
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(tmp)) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_EQ(entries(), logOnly);
+  const struct timespec past[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+  const auto modified = [&] {
+    struct stat st {};
+    EXPECT_EQ(::stat(tmp.c_str(), &st), 0);
+    return st.st_mtim.tv_sec != past[1].tv_sec || st.st_mtim.tv_nsec != past[1].tv_nsec;
+  };
+
+  const std::string svg = dir / "out.svg";
+  struct Case {
+    const char* what;
+    std::string args;
+    std::string input;   // standard input
+    std::string expect;  // in the output file, or in standard output without one
+  };
+  const Case cases[] = {
+      {"render, text font from a file, the ideograph stand-in",
+       "render --font '" + txt + "' -o '" + svg + "' AB", "/dev/null", "<polyline"},
+      {"render, text font from standard input", "render --font - -o '" + svg + "' AB", txt,
+       "<polyline"},
+      {"render, ideograph font from a file",
+       "render --font '" + txt + "' --bigfont '" + ideographs + "' -o '" + svg +
+           "' 'A\xE3\x81\x82'",
+       "/dev/null", "<polyline"},
+      {"render, ideograph font from standard input",
+       "render --font '" + txt + "' --bigfont - -o '" + svg + "' 'A\xE3\x81\x82'", ideographs,
+       "<polyline"},
+      {"measure, text font from a file", "measure --font '" + txt + "' AB", "/dev/null",
+       "width: 18\n"},
+      {"measure, text font from standard input", "measure --font - AB", txt, "width: 18\n"},
+      {"measure, ideograph font from standard input",
+       "measure --font '" + txt + "' --bigfont - 'A\xE3\x81\x82'", ideographs, "width: 26.75\n"},
+      {"specimen of a text font, the ideograph stand-in", "specimen '" + txt + "' -o '" + svg + "'",
+       "/dev/null", "41 U+0041"},
+      {"specimen of an ideograph font from standard input, the text stand-in",
+       "specimen - --bigfont -o '" + svg + "'", ideographs, "A4A2 U+3042"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(svg.c_str());
+    ASSERT_EQ(::utimensat(AT_FDCWD, tmp.c_str(), past, 0), 0);
+    ASSERT_FALSE(modified());
+    const ProgramRun r = run(c.args, c.input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string out = c.args.find(" -o ") != std::string::npos ? slurp(svg) : r.out;
+    EXPECT_NE(out.find(c.expect), std::string::npos) << out;
+    EXPECT_EQ(entries(), logOnly);
+    EXPECT_FALSE(modified());
+  }
+}
+
 // Each test glyph is one vertical stroke of its own height, then the pen moves on 4 to
 // the right: which glyph drew where can be read off the polylines.
 const char kLatinFont[] =
@@ -126,14 +210,16 @@ TEST(QvshxRender, EveryCharacterComesFromAFontThatHasIt) {
   REQUIRE_PROGRAM();
   TempDir dir;
   spit(dir / "latin.shp", kLatinFont);
-  spit(dir / "hz.shp", kIdeographFont);
+  spit(dir / "ideograph.shp", kIdeographFont);
   const std::string latinFont = " --font '" + (dir / "latin.shx") + "'";
-  const std::string bigFont = " --bigfont '" + (dir / "hz.shx") + "'";
+  const std::string ideographFont = " --bigfont '" + (dir / "ideograph.shx") + "'";
   ASSERT_EQ(
       qvshx(dir, "compile '" + (dir / "latin.shp") + "' -o '" + (dir / "latin.shx") + "'").status,
       0);
-  ASSERT_EQ(qvshx(dir, "compile '" + (dir / "hz.shp") + "' -o '" + (dir / "hz.shx") + "'").status,
-            0);
+  ASSERT_EQ(
+      qvshx(dir, "compile '" + (dir / "ideograph.shp") + "' -o '" + (dir / "ideograph.shx") + "'")
+          .status,
+      0);
   const auto vertical = [](double x, double height) {
     return std::vector<Pt>{{x, 0}, {x, height}};
   };
@@ -146,7 +232,7 @@ TEST(QvshxRender, EveryCharacterComesFromAFontThatHasIt) {
 
   // The ideograph font is asked first: it has the degree sign.
   const ProgramRun mixed =
-      qvshx(dir, "render" + latinFont + bigFont + " -o - '\xC3\x87\xC2\xB0\xC2\xB1'");
+      qvshx(dir, "render" + latinFont + ideographFont + " -o - '\xC3\x87\xC2\xB0\xC2\xB1'");
   ASSERT_EQ(mixed.status, 0) << mixed.err;
   expectPolylines(readPolylines(mixed.out), {vertical(0, 2), {{4, 0}, {6, 0}}, vertical(8, 4)});
 
@@ -225,9 +311,9 @@ std::size_t count(const std::string& text, const std::string& what) {
 TEST(QvshxRender, SpecimenIsACodeChart) {
   REQUIRE_PROGRAM();
   TempDir dir;
-  const std::string hz = compiled(dir, "ideographs");
+  const std::string ideographs = compiled(dir, "ideographs");
   const std::string svg = dir / "specimen.svg";
-  const ProgramRun r = qvshx(dir, "specimen '" + hz + "' --bigfont -o '" + svg + "'");
+  const ProgramRun r = qvshx(dir, "specimen '" + ideographs + "' --bigfont -o '" + svg + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string out = slurp(svg);
   // Each cell: the code, and its code point where EUC-JP maps it (0xCFFE it does not).
@@ -288,7 +374,7 @@ TEST(QvshxRender, ClearOneLineErrors) {
   REQUIRE_PROGRAM();
   TempDir dir;
   const std::string txt = compiled(dir, "render");
-  const std::string hz = compiled(dir, "ideographs");
+  const std::string ideographs = compiled(dir, "ideographs");
   const std::string junk = dir / "junk.shx";
   spit(junk, "not a font");
   const std::string svg = dir / "x.svg";
@@ -299,7 +385,7 @@ TEST(QvshxRender, ClearOneLineErrors) {
   const Case cases[] = {
       {"render --font '" + (dir / "none.shx") + "' -o '" + svg + "' A",
        "cannot open '" + (dir / "none.shx") + "'"},
-      {"render --font '" + hz + "' -o '" + svg + "' A",
+      {"render --font '" + ideographs + "' -o '" + svg + "' A",
        "is an ideograph font, not a text font (give it with --bigfont)"},
       {"render --font '" + txt + "' --bigfont '" + txt + "' -o '" + svg + "' A",
        "is a text font, not an ideograph font"},
@@ -312,8 +398,8 @@ TEST(QvshxRender, ClearOneLineErrors) {
       {"render --font '" + txt + "' --encoding UTF-8 -o '" + svg + "' A",
        "--encoding UTF-8 is neither single-byte nor double-byte; a text font's codes are single "
        "bytes"},
-      {"render --font '" + txt + "' --bigfont '" + hz + "' --bigfont-encoding ISO-8859-1 -o '" +
-           svg + "' A",
+      {"render --font '" + txt + "' --bigfont '" + ideographs +
+           "' --bigfont-encoding ISO-8859-1 -o '" + svg + "' A",
        "--bigfont-encoding ISO-8859-1 is single-byte; an ideograph font's codes are pairs"},
       {"render --font '" + txt + "' -o '" + svg + "' 'A\xC3'", "not valid UTF-8"},
       {"render --font '" + txt + "' --height 0 -o '" + svg + "' A",

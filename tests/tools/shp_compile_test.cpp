@@ -68,7 +68,7 @@ TEST(ShpCompile, TextFontExampleHasTheLoaderLayout) {
             (std::vector<std::uint8_t>{'u', 'c', 'a', 0, 0x30, 0x23, 0x49, 2, 0x60, 0}));
 }
 
-TEST(ShpCompile, BigFontExampleHasTheLoaderLayout) {
+TEST(ShpCompile, IdeographFontExampleHasTheLoaderLayout) {
   const auto b = compileOk("*BIGFONT 1,1,0A1,0FE\n*0,4,HZ\n16,0,0,0\n*0B0A1,5,c1\n1,0F0,2,010,0\n");
   ASSERT_EQ(b.size(), 66u);
   EXPECT_EQ(le16(b, 27), 2);
@@ -133,7 +133,7 @@ TEST(ShpCompile, ReaderRecoversKindRangesAndShapes) {
   ShapeFont font;
   std::string error;
   ASSERT_TRUE(qvshx::readCompiledFont(bytes, font, error)) << error;
-  EXPECT_EQ(font.kind, FontKind::kBig);
+  EXPECT_EQ(font.kind, FontKind::kIdeograph);
   EXPECT_EQ(font.approxChars, 4u);
   ASSERT_EQ(font.leadRanges.size(), 2u);
   EXPECT_EQ(font.leadRanges[1].first, 0xB0u);
@@ -158,7 +158,7 @@ TEST(ShpCompile, FiveEscapeRangesFitTheHeaderAndSixDoNot) {
 }
 
 // Files written by other tools carry no signature of ours: the layout that accounts for
-// every byte of the file decides, and a big font's ranges come from its lead bytes.
+// every byte of the file decides, and an ideograph font's ranges come from its lead bytes.
 TEST(ShpCompile, ReaderRecognisesBothLayoutsWithoutOurSignature) {
   for (const char* name : {"all_commands.shp", "ideographs.shp"}) {
     SCOPED_TRACE(name);
@@ -167,7 +167,7 @@ TEST(ShpCompile, ReaderRecognisesBothLayoutsWithoutOurSignature) {
     std::string error;
     ASSERT_TRUE(qvshx::readCompiledFont(bytes, signed_, error)) << error;
     std::fill(bytes.begin(), bytes.begin() + 27, 0);  // the free header bytes of both layouts
-    if (signed_.kind == FontKind::kBig) {
+    if (signed_.kind == FontKind::kIdeograph) {
       std::fill(bytes.begin() + 29, bytes.begin() + 35, 0);  // nchars and ranges
     }
     ShapeFont font;
@@ -178,7 +178,7 @@ TEST(ShpCompile, ReaderRecognisesBothLayoutsWithoutOurSignature) {
       EXPECT_EQ(font.shapes[i].number, signed_.shapes[i].number);
       EXPECT_EQ(font.shapes[i].bytes, signed_.shapes[i].bytes);
     }
-    if (font.kind == FontKind::kBig) {
+    if (font.kind == FontKind::kIdeograph) {
       ASSERT_EQ(font.leadRanges.size(), 1u);
       EXPECT_EQ(font.leadRanges[0].first, 0xA1u);
       EXPECT_EQ(font.leadRanges[0].last, 0xCFu);
@@ -242,7 +242,7 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
        "shape 041 draws subshape 042, which this font does not define"},
       {"recursive subshape", head + "*65,3,a\n7,066,0\n*066,3,b\n7,65,0\n", 3,
        "shape 65 draws itself"},
-      {"extended big-font reference", head + "*65,8,a\n7,0,0,1,0,0,1,1,0\n", 4,
+      {"extended subshape reference", head + "*65,8,a\n7,0,0,1,0,0,1,1,0\n", 4,
        "(7,0,...) are not supported"},
       {"text shape number too large", head + "*300,2,a\n2,0\n", 3, "out of range for a text font"},
       {"shape number too large", head + "*070000,2,a\n2,0\n", 3, "out of range (0..65535)"},
@@ -258,10 +258,11 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
       {"above beyond a signed byte", "*0,4,E\n200,2,0,0\n", 1, "above 200 is out of range"},
       {"modes 1", "*0,4,E\n6,2,1,0\n", 1, "modes must be 0"},
       {"unicode font", "*UNIFONT,6,U\n6,2,0,0,0,0\n", 1, "*UNIFONT"},
-      {"bigfont not first", head + "*BIGFONT 1,1,0A1,0FE\n", 3, "*BIGFONT must be the first line"},
-      {"bigfont range count", "*BIGFONT 1,2,0A1,0FE\n" + head, 1,
+      {"*BIGFONT line not first", head + "*BIGFONT 1,1,0A1,0FE\n", 3,
+       "*BIGFONT must be the first line"},
+      {"*BIGFONT range count", "*BIGFONT 1,2,0A1,0FE\n" + head, 1,
        "nranges is 2 but 2 range bytes follow"},
-      {"bigfont range below 0xA1", "*BIGFONT 1,1,081,0FE\n" + head, 1,
+      {"*BIGFONT range below 0xA1", "*BIGFONT 1,1,081,0FE\n" + head, 1,
        "reaches outside 0xA1..0xFE"},
       {"ideograph outside the ranges", "*BIGFONT 1,1,0B0,0B5\n" + head + "*0C0A1,2,a\n2,0\n", 4,
        "shape 0C0A1 is not an ideograph code the loader reads"},

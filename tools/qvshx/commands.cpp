@@ -56,7 +56,7 @@ bool dumpFont(const std::vector<std::uint8_t>& bytes, const std::string& name, s
   if (!readCompiledFont(bytes, font, error)) {
     return false;
   }
-  const std::string kind = font.kind == FontKind::kText ? "text font" : "ideograph (big) font";
+  const std::string kind = font.kind == FontKind::kText ? "text font" : "ideograph font";
   source = writeShapeSource(font,
                             {"qvshx dump of " + name + ": " + kind + ", " +
                              std::to_string(font.shapes.size()) + " shapes"},

@@ -217,27 +217,8 @@ std::string temporaryPattern(const std::string& target) {
 
 bool replaceFile(const std::string& output, const std::string& target, mode_t mode,
                  const char* data, std::size_t size, std::string& error) {
-  int slot = -1;
-  std::string tmp;
-  const int fd = createTemporary(temporaryPattern(target), slot, tmp);
-  if (fd < 0) {
-    error = systemError("write", output);
-    return false;
-  }
-  // mkstemp makes the file private; the output gets the old file's permissions, or the
-  // usual ones for a new file.
-  if (!writeAll(fd, data, size) || ::fchmod(fd, mode) != 0) {
-    error = systemError("write", output);
-    ::close(fd);
-    removeTemporary(slot);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = systemError("write", output);
-    removeTemporary(slot);
-    return false;
-  }
-  if (!renameTemporary(slot, target)) {
+  PendingFile file;
+  if (!file.create(target) || !file.write(data, size, mode) || !file.commit()) {
     error = systemError("write", output);
     return false;
   }
@@ -360,28 +341,39 @@ void removeTemporaryFilesOnInterrupt() {
   }
 }
 
-ScratchFile::~ScratchFile() {
+PendingFile::~PendingFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
   if (slot_ >= 0) {
     removeTemporary(slot_);
   }
 }
 
-bool ScratchFile::create(const std::vector<std::uint8_t>& contents, std::string& error) {
-  const char* dir = std::getenv("TMPDIR");
-  const std::string pattern =
-      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/qvshx-XXXXXX";
-  const int fd = createTemporary(pattern, slot_, path_);
-  if (fd < 0) {
-    error = "cannot create a temporary file: " + std::string(std::strerror(errno));
-    return false;
+bool PendingFile::create(const std::string& target) {
+  target_ = target;
+  fd_ = createTemporary(temporaryPattern(target), slot_, path_);
+  return fd_ >= 0;
+}
+
+bool PendingFile::write(const char* data, std::size_t size, mode_t mode) {
+  // mkstemp makes the file private; the output gets the old file's permissions, or the
+  // usual ones for a new file.
+  const bool written = writeAll(fd_, data, size) && ::fchmod(fd_, mode) == 0;
+  const int saved = errno;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!written) {
+    errno = saved;
   }
-  const bool written =
-      writeAll(fd, reinterpret_cast<const char*>(contents.data()), contents.size());
-  if (::close(fd) != 0 || !written) {
-    error = "cannot write a temporary file: " + std::string(std::strerror(errno));
-    return false;
-  }
-  return true;
+  return written && closed;
+}
+
+bool PendingFile::commit() {
+  const int slot = slot_;
+  slot_ = -1;
+  path_.clear();
+  return renameTemporary(slot, target_);
 }
 
 }  // namespace qvshx

@@ -5,6 +5,9 @@
 #ifndef QVSHX_FILE_IO_H
 #define QVSHX_FILE_IO_H
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -51,27 +54,36 @@ inline std::FILE* summaryStream(const std::string& output, std::FILE* out, std::
   return isStandardStream(output) ? err : out;
 }
 
-// On SIGINT, SIGTERM or SIGHUP, removes the temporary files of the writes in progress
-// (and the scratch files below), then dies of the signal as it would have. For the
-// program's main; without it temporary files are still removed on every other path.
+// On SIGINT, SIGTERM or SIGHUP, removes the temporary files of the writes in progress,
+// then dies of the signal as it would have. For the program's main; without it temporary
+// files are still removed on every other path.
 void removeTemporaryFilesOnInterrupt();
 
-// A private file in the temporary directory holding given bytes, for what must be read
-// from a path (fonts handed to the library's loaders). Removed by the destructor, and on
-// interrupt.
-class ScratchFile {
+// How writeOutput replaces a file: the new contents go to a private temporary file in the
+// target's directory, which commit() renames over the target. Until then the destructor
+// removes the temporary file, and so does an interrupt (above). Each member returns false
+// with errno set when it fails.
+class PendingFile {
  public:
-  ScratchFile() = default;
-  ~ScratchFile();
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
+  PendingFile() = default;
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
 
-  // False with a one-line reason when the file cannot be made.
-  bool create(const std::vector<std::uint8_t>& contents, std::string& error);
+  // Creates the temporary file for `target`, named after it.
+  bool create(const std::string& target);
+  // Writes the whole contents, gives the file `mode` and closes it.
+  bool write(const char* data, std::size_t size, mode_t mode);
+  // Renames the file over the target; a failed rename removes it.
+  bool commit();
+
+  // The temporary file's path while it exists.
   const std::string& path() const { return path_; }
 
  private:
+  std::string target_;
   std::string path_;
+  int fd_ = -1;
   int slot_ = -1;
 };
 

@@ -7,21 +7,22 @@
 namespace qvshx {
 
 FontCoder::FontCoder(const QvGeShx& shx, const std::string& textEncoding,
-                     const std::string& bigEncoding)
+                     const std::string& ideographEncoding)
     : shx_(shx),
       text_(textEncoding),
-      big_(bigEncoding.empty() ? textEncoding : bigEncoding),
-      useBig_(!bigEncoding.empty()) {}
+      ideograph_(ideographEncoding.empty() ? textEncoding : ideographEncoding),
+      useIdeographFont_(!ideographEncoding.empty()) {}
 
 bool FontCoder::fromIdeographFont(std::uint32_t codePoint, std::uint32_t& code) {
   std::string bytes;
-  if (!useBig_ || shx_.hzIndex == nullptr || !big_.encode(codePoint, bytes) || bytes.size() != 2) {
+  if (!useIdeographFont_ || shx_.hzIndex == nullptr || !ideograph_.encode(codePoint, bytes) ||
+      bytes.size() != 2) {
     return false;
   }
   const unsigned lead = static_cast<unsigned char>(bytes[0]);
   const unsigned trail = static_cast<unsigned char>(bytes[1]);
-  if (lead < kFirstLeadByte || lead > kLastLeadByte || trail < kFirstLeadByte ||
-      trail > kLastLeadByte || shx_.hzIndex[trail - kFirstLeadByte][lead - kFirstLeadByte] < 0) {
+  if (lead < kFirstCodeByte || lead > kLastCodeByte || trail < kFirstCodeByte ||
+      trail > kLastCodeByte || shx_.hzIndex[trail - kFirstCodeByte][lead - kFirstCodeByte] < 0) {
     return false;
   }
   code = lead * 256 + trail;

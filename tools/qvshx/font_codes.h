@@ -31,9 +31,10 @@ struct CodedText {
 // code 10, whichever font has what; so is CR LF.
 class FontCoder {
  public:
-  // textEncoding must be single-byte and bigEncoding double-byte (see probeEncoding);
-  // bigEncoding empty: the ideograph font is not looked at.
-  FontCoder(const QvGeShx& shx, const std::string& textEncoding, const std::string& bigEncoding);
+  // textEncoding must be single-byte and ideographEncoding double-byte (see probeEncoding);
+  // ideographEncoding empty: the ideograph font is not looked at.
+  FontCoder(const QvGeShx& shx, const std::string& textEncoding,
+            const std::string& ideographEncoding);
 
   // False with a one-line reason when the text is not UTF-8.
   bool code(const std::string& utf8Text, CodedText& out, std::string& error);
@@ -44,8 +45,8 @@ class FontCoder {
 
   const QvGeShx& shx_;
   CodePointEncoder text_;
-  CodePointEncoder big_;
-  bool useBig_;
+  CodePointEncoder ideograph_;
+  bool useIdeographFont_;
 };
 
 // "2 characters have no glyph in the fonts: U+00E9 'é', U+2603 '☃'".

@@ -168,7 +168,7 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     result = std::move(r);
     return false;
   }
-  const bool big = kind == EncodingKind::kDoubleByte;
+  const bool ideographs = kind == EncodingKind::kDoubleByte;
   CodePointEncoder encoder(options.encoding);
   std::map<unsigned, Shape> shapes;
   double minY = 0.0;
@@ -178,11 +178,11 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     std::string bytes;
     unsigned code = 0;
     bool fits = encoder.encode(g.code, bytes);
-    if (fits && big) {
+    if (fits && ideographs) {
       fits = bytes.size() == 2;
       for (std::size_t k = 0; fits && k < 2; ++k) {
         const unsigned b = static_cast<unsigned char>(bytes[k]);
-        fits = b >= kFirstLeadByte && b <= kLastLeadByte;
+        fits = b >= kFirstCodeByte && b <= kLastCodeByte;
         code = code * 256 + b;
       }
     } else if (fits) {
@@ -228,11 +228,11 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     r.diagnostics.push_back(
         {0, false,
          "none of the " + std::to_string(r.glyphs) + " glyphs has a code in " + options.encoding +
-             (big ? " (two bytes 0xA1..0xFE)" : " (one byte)") + "; nothing to import"});
+             (ideographs ? " (two bytes 0xA1..0xFE)" : " (one byte)") + "; nothing to import"});
     result = std::move(r);
     return false;
   }
-  if (!big) {
+  if (!ideographs) {
     // A font whose file has no space glyph still needs one for byte 0x20.
     if (shapes.count(0x20) == 0) {
       double unused = 0.0;
@@ -255,7 +255,7 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
   }
 
   ShapeFont& font = r.font;
-  font.kind = big ? FontKind::kBig : FontKind::kText;
+  font.kind = ideographs ? FontKind::kIdeograph : FontKind::kText;
   std::string fontName = sanitizeName(lff.name.empty() ? options.sourceName : lff.name);
   if (fontName.empty()) {
     fontName = "LFF";
@@ -266,26 +266,27 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
   for (auto& kv : shapes) {
     font.shapes.push_back(std::move(kv.second));
   }
-  if (big) {
+  if (ideographs) {
     font.approxChars = static_cast<unsigned>(font.shapes.size() - 1);
-    font.leadRanges.push_back({kFirstLeadByte, kLastLeadByte});
+    font.leadRanges.push_back({kFirstCodeByte, kLastCodeByte});
   }
 
   const std::size_t leftOut = r.notEncodable + r.taken + r.tooLong;
-  r.summary = "imported " + std::to_string(r.imported) + " of " + std::to_string(r.glyphs) +
-              " glyphs into " + (big ? "an ideograph font" : "a text font") + " (" +
-              options.encoding + "); left out " + std::to_string(leftOut) + ": " +
-              std::to_string(r.notEncodable) +
-              (big ? " not mapping into 0xA1..0xFE pairs, " : " not encodable as one byte, ") +
-              std::to_string(r.taken) + " on codes already taken, " + std::to_string(r.tooLong) +
-              " longer than " + std::to_string(kMaxDefBytes) + " bytes";
+  r.summary =
+      "imported " + std::to_string(r.imported) + " of " + std::to_string(r.glyphs) +
+      " glyphs into " + (ideographs ? "an ideograph font" : "a text font") + " (" +
+      options.encoding + "); left out " + std::to_string(leftOut) + ": " +
+      std::to_string(r.notEncodable) +
+      (ideographs ? " not mapping into 0xA1..0xFE pairs, " : " not encodable as one byte, ") +
+      std::to_string(r.taken) + " on codes already taken, " + std::to_string(r.tooLong) +
+      " longer than " + std::to_string(kMaxDefBytes) + " bytes";
 
   r.headerComments = {
       "Shape source made by qvshx import-lff from " +
           (options.sourceName.empty() ? std::string("LFF") : options.sourceName) +
           (lff.name.empty() ? "" : " (" + sanitizeName(lff.name) + ")"),
       "Encoding " + options.encoding +
-          (big ? ": ideograph font keyed by two-byte codes" : ": text font"),
+          (ideographs ? ": ideograph font keyed by two-byte codes" : ": text font"),
       "Scale: 1 LFF unit = " + shortNumberText(options.scale) +
           " shape units; capitals (9 LFF units) = above " + std::to_string(above),
       std::string("Arcs: ") + (options.arcs == ArcMode::kBulge ? "bulge arcs (codes 12 and 13)"

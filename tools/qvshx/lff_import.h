@@ -20,7 +20,7 @@ namespace qvshx {
 constexpr double kMaxGlyphReach = static_cast<double>(kMaxDefBytes / 2) * 127.0;
 
 struct ImportOptions {
-  std::string encoding;  // iconv name; single-byte: text font, multibyte: big font
+  std::string encoding;  // iconv name; single-byte: text font, multibyte: ideograph font
   double scale = 10.0;   // shape units per LFF unit
   ArcMode arcs = ArcMode::kBulge;
   std::string sourceName;  // for the comment block

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   auto addTextOptions = [&](CLI::App* sub) {
     sub->add_option("--font", text.textFont, "Text font (.shx) for letters, digits and signs")
         ->required();
-    sub->add_option("--bigfont", text.bigFont,
+    sub->add_option("--bigfont", text.ideographFont,
                     "Ideograph font (.shx), looked up first for every character");
     sub->add_option("--height", text.height,
                     "Height of the fonts' capitals in drawing units (the fonts' own height)")
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     sub->add_option("--encoding", text.encoding, "Encoding of the text font's codes (single-byte)")
         ->capture_default_str();
-    sub->add_option("--bigfont-encoding", text.bigEncoding,
+    sub->add_option("--bigfont-encoding", text.ideographEncoding,
                     "Encoding of the ideograph font's codes (double-byte: EUC-JP, GB2312, "
                     "EUC-KR, BIG5)")
         ->capture_default_str();
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   qvshx::SpecimenOptions specimenOptions;
   specimen->add_option("font", specimenOptions.font, "Font file to read ('-': standard input)")
       ->required();
-  specimen->add_flag("--bigfont", specimenOptions.big,
+  specimen->add_flag("--bigfont", specimenOptions.ideograph,
                      "Insist that the font is an ideograph font (else its layout tells)");
   specimen->add_option("--encoding", specimenOptions.encoding,
                        "Encoding of the font's codes, for the Unicode code points shown "

@@ -25,14 +25,15 @@ const char* kindName(FontKind kind) {
   return kind == FontKind::kText ? "a text font" : "an ideograph font";
 }
 
-int loadWithLibrary(QvGeShx& shx, FontKind kind, const std::string& path) {
-  return kind == FontKind::kText ? shx.SetTxtFont("", path.c_str())
-                                 : shx.SetHzFont("", path.c_str());
+// The library's loader for the kind, given the whole font file in memory.
+int loadWithLibrary(QvGeShx& shx, FontKind kind, const std::vector<std::uint8_t>& bytes) {
+  return kind == FontKind::kText ? shx.SetTextFontFromBytes(bytes.data(), bytes.size())
+                                 : shx.SetIdeographFontFromBytes(bytes.data(), bytes.size());
 }
 
-// Loads a font through the library's loader. The file is read first so that a missing
-// file, or a font of the other kind, gets a message of its own; the loader has the last
-// word. A font from standard input is handed to the loader through a scratch file.
+// Loads a font (a file, or standard input for "-") through the library's loader. The
+// bytes are read here so that a missing file, or a font of the other kind, gets a message
+// of its own; the loader, given the very bytes read, has the last word.
 bool loadFont(QvGeShx& shx, const std::string& path, FontKind kind, std::string& error) {
   std::vector<std::uint8_t> bytes;
   if (!readInput(path, bytes, error)) {
@@ -46,11 +47,7 @@ bool loadFont(QvGeShx& shx, const std::string& path, FontKind kind, std::string&
             (kind == FontKind::kText ? " (give it with --bigfont)" : "");
     return false;
   }
-  ScratchFile scratch;
-  if (isStandardStream(path) && !scratch.create(bytes, error)) {
-    return false;
-  }
-  if (loadWithLibrary(shx, kind, isStandardStream(path) ? scratch.path() : path) == 0) {
+  if (loadWithLibrary(shx, kind, bytes) == 0) {
     error = "the library's loader refused " + name + " as " + kindName(kind);
     return false;
   }
@@ -60,11 +57,7 @@ bool loadFont(QvGeShx& shx, const std::string& path, FontKind kind, std::string&
 // The code members draw only with both fonts loaded: the font the user did not give is
 // a stand-in.
 bool loadStandIn(QvGeShx& shx, FontKind kind, std::string& error) {
-  ScratchFile scratch;
-  if (!scratch.create(standInFontFile(kind), error)) {
-    return false;
-  }
-  if (loadWithLibrary(shx, kind, scratch.path()) == 0) {
+  if (loadWithLibrary(shx, kind, standInFontFile(kind)) == 0) {
     error = "cannot load the stand-in font";
     return false;
   }
@@ -75,8 +68,8 @@ bool readsStandardInput(const TextOptions& o) { return o.text.empty() || o.text 
 
 std::vector<std::string> inputsOf(const TextOptions& o) {
   std::vector<std::string> inputs = {o.textFont};
-  if (!o.bigFont.empty()) {
-    inputs.push_back(o.bigFont);
+  if (!o.ideographFont.empty()) {
+    inputs.push_back(o.ideographFont);
   }
   if (readsStandardInput(o)) {
     inputs.push_back("-");
@@ -101,12 +94,13 @@ bool checkOptions(const TextOptions& o, std::string& error) {
                       "; a text font's codes are single bytes (ISO-8859-1, CP1252, KOI8-R, ...)";
     return false;
   }
-  if (!o.bigFont.empty()) {
-    const EncodingKind big = probeEncoding(o.bigEncoding);
-    if (big != EncodingKind::kDoubleByte) {
-      error = big == EncodingKind::kUnknown
-                  ? "unknown encoding '" + o.bigEncoding + "'"
-                  : "--bigfont-encoding " + o.bigEncoding + " is " + encodingKindName(big) +
+  if (!o.ideographFont.empty()) {
+    const EncodingKind ideograph = probeEncoding(o.ideographEncoding);
+    if (ideograph != EncodingKind::kDoubleByte) {
+      error = ideograph == EncodingKind::kUnknown
+                  ? "unknown encoding '" + o.ideographEncoding + "'"
+                  : "--bigfont-encoding " + o.ideographEncoding + " is " +
+                        encodingKindName(ideograph) +
                         "; an ideograph font's codes are pairs of bytes 0xA1..0xFE (EUC-JP, "
                         "GB2312, EUC-KR, BIG5)";
       return false;
@@ -119,8 +113,8 @@ bool loadTextFonts(QvGeShx& shx, const TextOptions& o, std::string& error) {
   if (!loadFont(shx, o.textFont, FontKind::kText, error)) {
     return false;
   }
-  return o.bigFont.empty() ? loadStandIn(shx, FontKind::kBig, error)
-                           : loadFont(shx, o.bigFont, FontKind::kBig, error);
+  return o.ideographFont.empty() ? loadStandIn(shx, FontKind::kIdeograph, error)
+                                 : loadFont(shx, o.ideographFont, FontKind::kIdeograph, error);
 }
 
 // Everything render and measure share: the checks, the fonts and the text as codes.
@@ -144,7 +138,7 @@ bool prepare(const TextOptions& o, std::FILE* in, std::FILE* err, QvGeShx& shx, 
       }
     }
   }
-  FontCoder coder(shx, o.encoding, o.bigFont.empty() ? std::string() : o.bigEncoding);
+  FontCoder coder(shx, o.encoding, o.ideographFont.empty() ? std::string() : o.ideographEncoding);
   if (!coder.code(text, coded, error)) {
     return false;
   }
@@ -172,9 +166,9 @@ int runRender(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* er
   shx.getCodeLineStripe(coded.codes.data(), coded.codes.size(), static_cast<float>(o.height),
                         static_cast<float>(o.widthFactor), s.starts, s.points, o.flipY);
   const std::string comment = "qvshx render: " + baseName(o.textFont) +
-                              (o.bigFont.empty() ? "" : " + " + baseName(o.bigFont)) + ", height " +
-                              floatText(o.height) + ", width factor " + floatText(o.widthFactor) +
-                              (o.flipY ? ", flipped y" : "") + "; " +
+                              (o.ideographFont.empty() ? "" : " + " + baseName(o.ideographFont)) +
+                              ", height " + floatText(o.height) + ", width factor " +
+                              floatText(o.widthFactor) + (o.flipY ? ", flipped y" : "") + "; " +
                               std::to_string(s.starts.size()) + " polylines";
   if (!writeOutput(o.output, renderSvg(s, o.height, !o.flipY, comment), error)) {
     return fail(err, error);
@@ -239,45 +233,43 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
   if (!readCompiledFont(bytes, font, error)) {
     return fail(err, name + ": " + error);
   }
-  if (o.big && font.kind != FontKind::kBig) {
+  if (o.ideograph && font.kind != FontKind::kIdeograph) {
     return fail(err, name + " is a text font, not an ideograph font (leave out --bigfont)");
   }
   const FontKind kind = font.kind;
-  const bool big = kind == FontKind::kBig;
-  const std::string encoding =
-      !o.encoding.empty() ? o.encoding : (big ? kDefaultBigEncoding : kDefaultTextEncoding);
+  const bool ideograph = kind == FontKind::kIdeograph;
+  const std::string encoding = !o.encoding.empty()
+                                   ? o.encoding
+                                   : (ideograph ? kDefaultIdeographEncoding : kDefaultTextEncoding);
   const EncodingKind encodingKind = probeEncoding(encoding);
-  if (encodingKind != (big ? EncodingKind::kDoubleByte : EncodingKind::kSingleByte)) {
+  if (encodingKind != (ideograph ? EncodingKind::kDoubleByte : EncodingKind::kSingleByte)) {
     return fail(err, encodingKind == EncodingKind::kUnknown
                          ? "unknown encoding '" + encoding + "'"
                          : "--encoding " + encoding + " is " + encodingKindName(encodingKind) +
-                               ", but " + (big ? "an ideograph" : "a text") + " font's codes are " +
-                               (big ? "pairs of bytes 0xA1..0xFE" : "single bytes"));
+                               ", but " + (ideograph ? "an ideograph" : "a text") +
+                               " font's codes are " +
+                               (ideograph ? "pairs of bytes 0xA1..0xFE" : "single bytes"));
   }
   // The library loads the very bytes read above.
-  ScratchFile scratch;
-  if (!scratch.create(bytes, error)) {
-    return fail(err, error);
-  }
   QvGeShx shx;
-  if (loadWithLibrary(shx, kind, scratch.path()) == 0) {
+  if (loadWithLibrary(shx, kind, bytes) == 0) {
     return fail(err, "the library's loader refused " + name + " as " + kindName(kind));
   }
-  if (!loadStandIn(shx, big ? FontKind::kText : FontKind::kBig, error)) {
+  if (!loadStandIn(shx, ideograph ? FontKind::kText : FontKind::kIdeograph, error)) {
     return fail(err, error);
   }
 
   // Rows: a lead byte of the ideograph font, 94 trail bytes wide; a high nibble of the
   // text font, 16 low nibbles wide. Glyphs at the font's own height: one unit, one shape
   // unit.
-  const float height = big ? shx.hzHeight : shx.txtHeight;
+  const float height = ideograph ? shx.hzHeight : shx.txtHeight;
   const bool drawable = std::isfinite(height) && height != 0.0f;
   CodeDecoder decoder(encoding);
   std::vector<std::string> columns;
-  const unsigned first = big ? kFirstLeadByte : 0;
-  const unsigned count = big ? kLastLeadByte - kFirstLeadByte + 1 : 16;
+  const unsigned first = ideograph ? kFirstCodeByte : 0;
+  const unsigned count = ideograph ? kLastCodeByte - kFirstCodeByte + 1 : 16;
   for (unsigned c = 0; c < count; ++c) {
-    columns.push_back(big ? "__" + hex(first + c, 2) : "_" + hex(c, 1));
+    columns.push_back(ideograph ? "__" + hex(first + c, 2) : "_" + hex(c, 1));
   }
   std::vector<SpecimenRow> rows;
   std::size_t glyphs = 0;
@@ -293,16 +285,16 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
     std::string codeBytes;
     unsigned row = 0;
     unsigned column = 0;
-    if (big) {
+    if (ideograph) {
       const unsigned lead = code >> 8;
       const unsigned trail = code & 0xFF;
-      if (code > 0xFFFF || lead < kFirstLeadByte || lead > kLastLeadByte ||
-          trail < kFirstLeadByte || trail > kLastLeadByte) {
+      if (code > 0xFFFF || lead < kFirstCodeByte || lead > kLastCodeByte ||
+          trail < kFirstCodeByte || trail > kLastCodeByte) {
         continue;  // not reachable as an ideograph
       }
       codeBytes = {static_cast<char>(lead), static_cast<char>(trail)};
       row = lead;
-      column = trail - kFirstLeadByte;
+      column = trail - kFirstCodeByte;
     } else {
       if (code == 0 || code > 255) {
         continue;  // not reachable as a text-font code
@@ -315,12 +307,12 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
       continue;  // a code defined twice: the loader keeps the later one, drawn once
     }
     lastCode = code;
-    if (rows.empty() || rows.back().label != (big ? hex(row, 2) + "__" : hex(row, 1) + "_")) {
-      rows.push_back(SpecimenRow{big ? hex(row, 2) + "__" : hex(row, 1) + "_", {}});
+    if (rows.empty() || rows.back().label != (ideograph ? hex(row, 2) + "__" : hex(row, 1) + "_")) {
+      rows.push_back(SpecimenRow{ideograph ? hex(row, 2) + "__" : hex(row, 1) + "_", {}});
     }
     SpecimenCell cell;
     cell.column = static_cast<int>(column);
-    cell.label = hex(code, big ? 4 : 2);
+    cell.label = hex(code, ideograph ? 4 : 2);
     std::uint32_t cp = 0;
     if (decoder.decode(codeBytes, cp)) {
       cell.label += " " + codePointName(cp);
@@ -340,9 +332,9 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
     rows.back().cells.push_back(std::move(cell));
     ++glyphs;
   }
-  const std::string title = baseName(o.font) + ": " + (big ? "ideograph font" : "text font") +
+  const std::string title = baseName(o.font) + ": " + (ideograph ? "ideograph font" : "text font") +
                             ", " + std::to_string(glyphs) + " glyphs. Code = row + column (hex" +
-                            (big ? ", lead byte + trail byte" : "") + "); Unicode from " +
+                            (ideograph ? ", lead byte + trail byte" : "") + "); Unicode from " +
                             encoding + ".";
   const std::string svg =
       specimenSvg(title, columns, rows, drawable ? static_cast<double>(std::fabs(height)) : 1.0);

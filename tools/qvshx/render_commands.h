@@ -10,15 +10,15 @@ namespace qvshx {
 // Encodings the text is converted into when the user names none: Latin text fonts (as
 // imported from LFF with ISO-8859-1) and Japanese ideograph fonts (EUC-JP).
 constexpr const char* kDefaultTextEncoding = "ISO-8859-1";
-constexpr const char* kDefaultBigEncoding = "EUC-JP";
+constexpr const char* kDefaultIdeographEncoding = "EUC-JP";
 
 struct TextOptions {
-  std::string textFont;  // --font, loaded with SetTxtFont
-  std::string bigFont;   // --bigfont, loaded with SetHzFont; empty: none
+  std::string textFont;       // --font, loaded with SetTextFontFromBytes
+  std::string ideographFont;  // --bigfont, loaded with SetIdeographFontFromBytes; empty: none
   double height = 10.0;
   double widthFactor = 1.0;
-  std::string encoding = kDefaultTextEncoding;    // the text font's codes
-  std::string bigEncoding = kDefaultBigEncoding;  // the ideograph font's codes
+  std::string encoding = kDefaultTextEncoding;                // the text font's codes
+  std::string ideographEncoding = kDefaultIdeographEncoding;  // the ideograph font's codes
   bool strict = false;  // characters the fonts cannot draw are an error, not a warning
   bool flipY = false;
   std::string text;  // UTF-8; "-" or empty: standard input
@@ -31,9 +31,9 @@ int runRender(const TextOptions& options, std::FILE* in, std::FILE* out, std::FI
 int runMeasure(const TextOptions& options, std::FILE* in, std::FILE* out, std::FILE* err);
 
 struct SpecimenOptions {
-  std::string font;      // "-": standard input
-  bool big = false;      // the font is an ideograph font (else the file's layout decides)
-  std::string encoding;  // the font's codes, for the Unicode labels; empty: the default
+  std::string font;        // "-": standard input
+  bool ideograph = false;  // the font is an ideograph font (else the file's layout decides)
+  std::string encoding;    // the font's codes, for the Unicode labels; empty: the default
   std::string output;
 };
 

@@ -197,7 +197,9 @@ bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<
         break;
       case 7:
         if (!in.atEnd() && in.rawAt(in.pos()) == 0) {
-          issues.push_back({in.pos(), "extended big-font references (7,0,...) are not supported"});
+          issues.push_back(
+              {in.pos(),
+               "extended subshape references into an ideograph font (7,0,...) are not supported"});
           return false;
         }
         ok = in.take(Range::kPositive, op, "subshape number", a);
@@ -329,7 +331,7 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* s
     out.push_back({line, true, std::move(message)});
   };
 
-  if (font.kind == FontKind::kBig) {
+  if (font.kind == FontKind::kIdeograph) {
     if (font.leadRanges.empty()) {
       error(1, "*BIGFONT needs at least one escape range");
     }
@@ -344,7 +346,7 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* s
     for (const ByteRange& r : font.leadRanges) {
       if (r.first > r.last) {
         error(1, "escape range " + hexCode(r.first) + ".." + hexCode(r.last) + " is empty");
-      } else if (r.first < kFirstLeadByte || r.last > kLastLeadByte) {
+      } else if (r.first < kFirstCodeByte || r.last > kLastCodeByte) {
         error(1, "escape range " + hexCode(r.first) + ".." + hexCode(r.last) +
                      " reaches outside 0xA1..0xFE, the lead bytes the ideograph loader reads");
       }
@@ -406,8 +408,8 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* s
     } else {
       const unsigned lead = s.number >> 8;
       const unsigned trail = s.number & 0xFF;
-      if (s.number > 0xFFFF || !inRanges(font.leadRanges, lead) || trail < kFirstLeadByte ||
-          trail > kLastLeadByte) {
+      if (s.number > 0xFFFF || !inRanges(font.leadRanges, lead) || trail < kFirstCodeByte ||
+          trail > kLastCodeByte) {
         error(line, "shape " + nameOf(i) +
                         " is not an ideograph code the loader reads (lead byte in an escape range, "
                         "trail byte 0xA1..0xFE)");

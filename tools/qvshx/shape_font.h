@@ -10,19 +10,19 @@
 
 namespace qvshx {
 
-// kText: single-byte text font (SetTxtFont); kBig: two-byte ideograph font (SetHzFont).
-enum class FontKind { kText, kBig };
+// kText: single-byte text font (SetTxtFont); kIdeograph: two-byte ideograph font (SetHzFont).
+enum class FontKind { kText, kIdeograph };
 
 // Limits of the source form and of the layouts the library's loaders read.
 constexpr std::size_t kMaxSourceLine = 128;  // characters per source line
 constexpr std::size_t kMaxDefBytes = 2000;   // shape bytes per shape
 constexpr unsigned kMaxTextShape = 258;      // 256..258: degree, plus-minus, diameter
-constexpr std::size_t kMaxLeadRanges = 5;    // escape ranges the big-font header holds
-constexpr unsigned kFirstLeadByte = 0xA1;    // the ideograph loader indexes lead and trail
-constexpr unsigned kLastLeadByte = 0xFE;     // bytes 0xA1..0xFE only
+constexpr std::size_t kMaxLeadRanges = 5;    // escape ranges an ideograph font's header holds
+constexpr unsigned kFirstCodeByte = 0xA1;    // the ideograph loader indexes lead and trail
+constexpr unsigned kLastCodeByte = 0xFE;     // bytes 0xA1..0xFE only
 
 struct Shape {
-  unsigned number = 0;              // character code; lead * 256 + trail in a big font
+  unsigned number = 0;              // character code; lead * 256 + trail in an ideograph font
   std::string name;                 // label; kept in the compiled file
   std::vector<std::uint8_t> bytes;  // shape bytes, the closing 0 included
 };
@@ -34,8 +34,8 @@ struct ByteRange {
 
 struct ShapeFont {
   FontKind kind = FontKind::kText;
-  unsigned approxChars = 0;           // big font: nchars of the *BIGFONT line
-  std::vector<ByteRange> leadRanges;  // big font: escape ranges of the *BIGFONT line
+  unsigned approxChars = 0;           // ideograph font: nchars of the *BIGFONT line
+  std::vector<ByteRange> leadRanges;  // ideograph font: escape ranges of the *BIGFONT line
   std::vector<Shape> shapes;          // shape 0 (the font description) first
 
   const Shape* find(unsigned number) const;
@@ -84,7 +84,7 @@ struct SourceSpelling {
 };
 
 // Checks a whole font: shape 0 first and well formed, shape numbers in range and unique,
-// sizes within limits, subshapes defined and not recursive, big-font ranges. Shapes are
+// sizes within limits, subshapes defined and not recursive, the ideograph font's ranges. Shapes are
 // given by their bytes; `source` (optional) gives their lines and spelling, else shapes
 // are named as shapeNumberToken spells them.
 std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* source = nullptr);

@@ -39,7 +39,7 @@ class SourceParser {
       parseLine(line, lineNo);
     }
     finishShape();
-    out_.font.kind = big_ ? FontKind::kBig : FontKind::kText;
+    out_.font.kind = ideograph_ ? FontKind::kIdeograph : FontKind::kText;
     std::vector<Diagnostic> fontIssues = checkFont(out_.font, &out_.spelling);
     out_.diagnostics.insert(out_.diagnostics.end(), fontIssues.begin(), fontIssues.end());
     std::stable_sort(out_.diagnostics.begin(), out_.diagnostics.end(),
@@ -68,7 +68,7 @@ class SourceParser {
       std::transform(upper.begin(), upper.end(), upper.begin(),
                      [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
       if (upper.rfind("*BIGFONT", 0) == 0) {
-        parseBigFont(line.substr(8), lineNo, first);
+        parseIdeographHeader(line.substr(8), lineNo, first);
       } else if (upper.rfind("*UNIFONT", 0) == 0) {
         error(lineNo,
               "Unicode fonts (*UNIFONT) are not supported: the library loads single-byte text "
@@ -106,11 +106,11 @@ class SourceParser {
     }
   }
 
-  void parseBigFont(const std::string& rest, int lineNo, bool first) {
+  void parseIdeographHeader(const std::string& rest, int lineNo, bool first) {
     if (!first) {
       error(lineNo, "*BIGFONT must be the first line of the file");
     }
-    big_ = true;
+    ideograph_ = true;
     if (rest.empty() || std::isspace(static_cast<unsigned char>(rest[0])) == 0) {
       error(lineNo, "*BIGFONT is followed by a blank, then nchars,nranges,first,last,...");
       return;
@@ -237,7 +237,7 @@ class SourceParser {
   ParsedSource out_;
   std::optional<PendingShape> current_;
   bool sawContent_ = false;
-  bool big_ = false;
+  bool ideograph_ = false;
   bool skippingBadHeader_ = false;  // bytes under a refused header are not reported again
 };
 
@@ -439,7 +439,7 @@ std::string writeShapeSource(const ShapeFont& font, const std::vector<std::strin
   for (const std::string& c : headerComments) {
     writeComment(c, out);
   }
-  if (font.kind == FontKind::kBig) {
+  if (font.kind == FontKind::kIdeograph) {
     out += "*BIGFONT " + std::to_string(font.approxChars) + "," +
            std::to_string(font.leadRanges.size());
     for (const ByteRange& r : font.leadRanges) {

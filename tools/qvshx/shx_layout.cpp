@@ -10,10 +10,11 @@ namespace qvshx {
 namespace {
 
 constexpr char kTextSignature[] = "QvGeShx text font 1.0\r\n\x1a";
-constexpr char kBigSignature[] = "QvGeShx bigfont\r\n\x1a";
-constexpr std::size_t kBigSignatureSize = sizeof kBigSignature - 1;  // 18; ranges 2..5 follow
+constexpr char kIdeographSignature[] = "QvGeShx bigfont\r\n\x1a";
+constexpr std::size_t kIdeographSignatureSize =
+    sizeof kIdeographSignature - 1;  // 18; ranges 2..5 follow
 constexpr std::size_t kTextIndex = 30;
-constexpr std::size_t kBigIndex = 35;
+constexpr std::size_t kIdeographIndex = 35;
 
 void put16(std::vector<std::uint8_t>& out, std::size_t at, unsigned v) {
   out[at] = static_cast<std::uint8_t>(v & 0xFF);
@@ -70,7 +71,7 @@ bool splitDefinition(const std::vector<std::uint8_t>& file, std::size_t at, std:
   return true;
 }
 
-bool readText(const std::vector<std::uint8_t>& file, ShapeFont& font, std::string& error) {
+bool readTextFont(const std::vector<std::uint8_t>& file, ShapeFont& font, std::string& error) {
   if (file.size() < kTextIndex) {
     error = "too short for a text font";
     return false;
@@ -112,28 +113,28 @@ bool readText(const std::vector<std::uint8_t>& file, ShapeFont& font, std::strin
   return true;
 }
 
-bool readBig(const std::vector<std::uint8_t>& file, ShapeFont& font, std::string& error) {
-  if (file.size() < kBigIndex) {
-    error = "too short for a big font";
+bool readIdeographFont(const std::vector<std::uint8_t>& file, ShapeFont& font, std::string& error) {
+  if (file.size() < kIdeographIndex) {
+    error = "too short for an ideograph font";
     return false;
   }
   const int n = getS16(file, 27);
   if (n < 1) {
-    error = "the big-font index holds no entries";
+    error = "the ideograph-font index holds no entries";
     return false;
   }
   const std::size_t count = static_cast<std::size_t>(n);
-  const std::size_t defs = kBigIndex + 8 * count;
+  const std::size_t defs = kIdeographIndex + 8 * count;
   if (defs > file.size()) {
-    error = "the big-font index runs past the end of the file";
+    error = "the ideograph-font index runs past the end of the file";
     return false;
   }
   ShapeFont f;
-  f.kind = FontKind::kBig;
+  f.kind = FontKind::kIdeograph;
   std::size_t expected = defs;  // our layout: definitions back to back in index order
   bool backToBack = true;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t entry = kBigIndex + 8 * i;
+    const std::size_t entry = kIdeographIndex + 8 * i;
     const int len = getS16(file, entry + 2);
     const long offset = getS32(file, entry + 4);
     Shape s;
@@ -155,14 +156,14 @@ bool readBig(const std::vector<std::uint8_t>& file, ShapeFont& font, std::string
     f.shapes.push_back(std::move(s));
   }
   if (!backToBack || expected != file.size()) {
-    error = "the big-font definitions do not follow the index back to back";
+    error = "the ideograph-font definitions do not follow the index back to back";
     return false;
   }
-  if (hasSignature(file, kBigSignature, kBigSignatureSize)) {
+  if (hasSignature(file, kIdeographSignature, kIdeographSignatureSize)) {
     f.approxChars = get16(file, 29);
     const unsigned nranges = get16(file, 31);
     for (unsigned r = 0; r < nranges && r < kMaxLeadRanges; ++r) {
-      const std::size_t at = r == 0 ? 33 : kBigSignatureSize + 2 * (r - 1);
+      const std::size_t at = r == 0 ? 33 : kIdeographSignatureSize + 2 * (r - 1);
       f.leadRanges.push_back({file[at], file[at + 1]});
     }
   } else {
@@ -202,20 +203,20 @@ std::vector<std::uint8_t> compileFont(const ShapeFont& font) {
     }
     return out;
   }
-  out.assign(kBigIndex + 8 * count, 0);
-  std::memcpy(out.data(), kBigSignature, kBigSignatureSize);
+  out.assign(kIdeographIndex + 8 * count, 0);
+  std::memcpy(out.data(), kIdeographSignature, kIdeographSignatureSize);
   put16(out, 27, static_cast<unsigned>(count));
   put16(out, 29, font.approxChars);
   put16(out, 31, static_cast<unsigned>(font.leadRanges.size()));
   for (std::size_t r = 0; r < font.leadRanges.size() && r < kMaxLeadRanges; ++r) {
-    const std::size_t at = r == 0 ? 33 : kBigSignatureSize + 2 * (r - 1);
+    const std::size_t at = r == 0 ? 33 : kIdeographSignatureSize + 2 * (r - 1);
     out[at] = static_cast<std::uint8_t>(font.leadRanges[r].first);
     out[at + 1] = static_cast<std::uint8_t>(font.leadRanges[r].last);
   }
   std::size_t offset = out.size();
   for (std::size_t i = 0; i < count; ++i) {
     const Shape& s = font.shapes[i];
-    const std::size_t entry = kBigIndex + 8 * i;
+    const std::size_t entry = kIdeographIndex + 8 * i;
     out[entry] = static_cast<std::uint8_t>(s.number & 0xFF);
     out[entry + 1] = static_cast<std::uint8_t>((s.number >> 8) & 0xFF);
     put16(out, entry + 2, static_cast<unsigned>(definitionSize(s)));
@@ -230,22 +231,22 @@ std::vector<std::uint8_t> compileFont(const ShapeFont& font) {
 
 bool readCompiledFont(const std::vector<std::uint8_t>& file, ShapeFont& font, std::string& error) {
   if (hasSignature(file, kTextSignature, sizeof kTextSignature - 1)) {
-    return readText(file, font, error);
+    return readTextFont(file, font, error);
   }
-  if (hasSignature(file, kBigSignature, kBigSignatureSize)) {
-    return readBig(file, font, error);
+  if (hasSignature(file, kIdeographSignature, kIdeographSignatureSize)) {
+    return readIdeographFont(file, font, error);
   }
   // No signature of ours: accept whichever layout accounts for every byte of the file.
   std::string textError;
-  std::string bigError;
-  if (readText(file, font, textError)) {
+  std::string ideographError;
+  if (readTextFont(file, font, textError)) {
     return true;
   }
-  if (readBig(file, font, bigError)) {
+  if (readIdeographFont(file, font, ideographError)) {
     return true;
   }
   error = "not a compiled shape font in either layout (as a text font: " + textError +
-          "; as a big font: " + bigError + ")";
+          "; as an ideograph font: " + ideographError + ")";
   return false;
 }
 

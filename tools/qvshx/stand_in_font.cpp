@@ -11,7 +11,7 @@ std::vector<std::uint8_t> standInFontFile(FontKind kind) {
     font.shapes.push_back(Shape{0, "STAND-IN", {6, 2, 0, 0}});
     font.shapes.push_back(Shape{63, "q", {2, 0}});
   } else {
-    font.leadRanges.push_back({kFirstLeadByte, kLastLeadByte});
+    font.leadRanges.push_back({kFirstCodeByte, kLastCodeByte});
     font.shapes.push_back(Shape{0, "STAND-IN", {16, 0, 0, 0}});
   }
   return compileFont(font);

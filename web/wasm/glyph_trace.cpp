@@ -89,13 +89,13 @@ struct TraceFont {
 // bytes), which such a shape does not use.
 TraceFont cellsTraceFont() {
   TraceFont t;
-  t.font.kind = FontKind::kBig;
-  t.font.leadRanges.push_back({qvshx::kFirstLeadByte, qvshx::kLastLeadByte});
+  t.font.kind = FontKind::kIdeograph;
+  t.font.leadRanges.push_back({qvshx::kFirstCodeByte, qvshx::kLastCodeByte});
   t.font.shapes.push_back(qvshx::Shape{0, "TRACE", {16, 0, 0, 0}});
-  constexpr std::uint32_t kSide = qvshx::kLastLeadByte - qvshx::kFirstLeadByte + 1;
+  constexpr std::uint32_t kSide = qvshx::kLastCodeByte - qvshx::kFirstCodeByte + 1;
   for (std::uint32_t k = 0; k < kSide * kSide; ++k) {
-    t.codes.push_back((qvshx::kFirstLeadByte + k / kSide) << 8 |
-                      (qvshx::kFirstLeadByte + k % kSide));
+    t.codes.push_back((qvshx::kFirstCodeByte + k / kSide) << 8 |
+                      (qvshx::kFirstCodeByte + k % kSide));
   }
   return t;
 }
@@ -167,7 +167,7 @@ std::vector<PenState> tracePrefixes(const qvshx::ShapeFont& model, const qvshx::
 
   std::vector<PenState> pens;
   const FontKind kind = trace.font.kind;
-  const FontKind other = kind == FontKind::kText ? FontKind::kBig : FontKind::kText;
+  const FontKind other = kind == FontKind::kText ? FontKind::kIdeograph : FontKind::kText;
   ShapeStroker probe;
   if (!loadIntoLibrary(probe, kind, qvshx::compileFont(trace.font)) ||
       !loadIntoLibrary(probe, other, standInFont(other))) {
@@ -200,7 +200,7 @@ std::string traceGlyph(const ShapeStroker& loaded, const qvshx::ShapeFont& model
   std::vector<qvshx::ShapeCommand> commands;
   std::vector<qvshx::CommandIssue> issues;
   qvshx::decodeCommands(values, true, commands, issues);
-  if (model.kind == FontKind::kBig) {
+  if (model.kind == FontKind::kIdeograph) {
     // The library reads an ideograph font's subshape number as two bytes, qvshx's decoder
     // as one: past a code 7 the two would split the bytes differently.
     for (std::size_t k = 0; k < commands.size(); ++k) {

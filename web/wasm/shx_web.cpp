@@ -29,10 +29,10 @@ constexpr int kAutomatic = -1;
 constexpr int kFailed = -1;
 
 constexpr std::size_t kTextCodes = 256;
-constexpr std::uint32_t kIdeographSide = qvshx::kLastLeadByte - qvshx::kFirstLeadByte + 1;
+constexpr std::uint32_t kIdeographSide = qvshx::kLastCodeByte - qvshx::kFirstCodeByte + 1;
 constexpr std::size_t kIdeographCells = kIdeographSide * kIdeographSide;
 
-FontKind kindOf(int slot) { return slot == kTextSlot ? FontKind::kText : FontKind::kBig; }
+FontKind kindOf(int slot) { return slot == kTextSlot ? FontKind::kText : FontKind::kIdeograph; }
 int slotOf(FontKind kind) { return kind == FontKind::kText ? kTextSlot : kIdeographSlot; }
 const char* kindName(FontKind kind) {
   return kind == FontKind::kText ? "a text font" : "an ideograph font";
@@ -79,8 +79,8 @@ void computeDefined(ShxSession& s, int slot) {
     return;
   }
   for (std::uint32_t cell = 0; cell < kIdeographCells; ++cell) {
-    const std::uint32_t lead = qvshx::kFirstLeadByte + cell % kIdeographSide;
-    const std::uint32_t trail = qvshx::kFirstLeadByte + cell / kIdeographSide;
+    const std::uint32_t lead = qvshx::kFirstCodeByte + cell % kIdeographSide;
+    const std::uint32_t trail = qvshx::kFirstCodeByte + cell / kIdeographSide;
     f.defined[cell] = s.shx.defines(kind, lead << 8 | trail) ? 1 : 0;
   }
 }
