@@ -14,7 +14,7 @@ unsigned char* ShapeStroker::shapeOf(qvshx::FontKind kind, std::uint32_t code) c
 }
 
 bool ShapeStroker::defines(qvshx::FontKind kind, std::uint32_t code) const {
-  if (kind == qvshx::FontKind::kBig) {
+  if (kind == qvshx::FontKind::kIdeograph) {
     return ideographOffset(code) >= 0;
   }
   return txtLoaded && code < 256 &&
@@ -24,11 +24,11 @@ bool ShapeStroker::defines(qvshx::FontKind kind, std::uint32_t code) const {
 std::int32_t ShapeStroker::ideographOffset(std::uint32_t code) const {
   const std::uint32_t lead = code >> 8;
   const std::uint32_t trail = code & 0xFF;
-  if (!hzLoaded || lead < qvshx::kFirstLeadByte || lead > qvshx::kLastLeadByte ||
-      trail < qvshx::kFirstLeadByte || trail > qvshx::kLastLeadByte) {
+  if (!hzLoaded || lead < qvshx::kFirstCodeByte || lead > qvshx::kLastCodeByte ||
+      trail < qvshx::kFirstCodeByte || trail > qvshx::kLastCodeByte) {
     return -1;
   }
-  return hzIndex[trail - qvshx::kFirstLeadByte][lead - qvshx::kFirstLeadByte];
+  return hzIndex[trail - qvshx::kFirstCodeByte][lead - qvshx::kFirstCodeByte];
 }
 
 bool loadIntoLibrary(QvGeShx& shx, qvshx::FontKind kind, const std::vector<std::uint8_t>& file) {
@@ -40,7 +40,7 @@ bool loadIntoLibrary(QvGeShx& shx, qvshx::FontKind kind, const std::vector<std::
 
 const std::vector<std::uint8_t>& standInFont(qvshx::FontKind kind) {
   static const std::vector<std::uint8_t> text = qvshx::standInFontFile(qvshx::FontKind::kText);
-  static const std::vector<std::uint8_t> ideograph = qvshx::standInFontFile(qvshx::FontKind::kBig);
+  static const std::vector<std::uint8_t> ideograph = qvshx::standInFontFile(qvshx::FontKind::kIdeograph);
   return kind == qvshx::FontKind::kText ? text : ideograph;
 }
 
