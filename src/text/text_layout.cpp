@@ -19,7 +19,7 @@ namespace rezarizede {
 namespace detail {
 namespace {
 
-constexpr std::uint32_t kLineFeed = 10;
+constexpr std::uint32_t kLineFeedCode = 10;
 // Multi-line spacing of drawings: five units of line for three of capital height.
 constexpr double kDefaultLineSpacing = 5.0 / 3.0;
 constexpr double kMaxObliqueDegrees = 85.0;
@@ -117,7 +117,7 @@ class Decoder {
       const std::uint32_t v = (at(i + 2) - '0') * 100 + (at(i + 3) - '0') * 10 + (at(i + 4) - '0');
       if (v != 0) {
         t.code = v;
-        t.kind = v == kLineFeed ? Token::kLineFeed : Token::kCode;
+        t.kind = v == kLineFeedCode ? Token::kLineFeed : Token::kCode;
         return 5;
       }
     }
@@ -155,7 +155,7 @@ class Decoder {
       }
       if (d >= '@' && d <= '_') {
         if (d == 'J') {
-          t = Token{Token::kLineFeed, 0, false, kLineFeed};
+          t = Token{Token::kLineFeed, 0, false, kLineFeedCode};
         } else {
           notes |= kTextNoteControlDropped;
           dropped_ = true;
@@ -170,11 +170,11 @@ class Decoder {
   // as lead and trail, unless the next one is a line feed or starts a `%%` code.
   std::size_t plainAt(std::size_t i, Token& t) const noexcept {
     const std::uint32_t c = at(i);
-    if (c == kLineFeed) {
-      t = Token{Token::kLineFeed, 0, false, kLineFeed};
+    if (c == kLineFeedCode) {
+      t = Token{Token::kLineFeed, 0, false, kLineFeedCode};
       return 1;
     }
-    if (pair_ && c >= kFirstCodeByte && c <= 0xFF && i + 1 < n_ && at(i + 1) != kLineFeed) {
+    if (pair_ && c >= kFirstCodeByte && c <= 0xFF && i + 1 < n_ && at(i + 1) != kLineFeedCode) {
       Token probe{};
       if (percentAt(i + 1, probe) == 0) {
         t = Token{Token::kCode, 0, false, c * 256 + at(i + 1)};
