@@ -6,8 +6,8 @@
 #   bash fuzz/run.sh [SECONDS] [TARGET]
 #
 # Targets: shx_fuzz (default; the library's font reader, measuring and stroking),
-# shp_fuzz (qvshx's shape source compiler), lff_fuzz (its LFF importer), dump_fuzz (its
-# compiled-font reader). Each starts from seeds made here under build/fuzz/seeds/TARGET,
+# text_layout_fuzz (the library's text layout), shp_fuzz (qvshx's shape source compiler),
+# lff_fuzz (its LFF importer), dump_fuzz (its compiled-font reader). Each starts from seeds made here under build/fuzz/seeds/TARGET,
 # real fonts among them: romans.lff and a slice of kst32b.lff from Debian's
 # librecad-data (when installed), imported and compiled by qvshx. The library's target
 # also starts from the small fonts in fuzz/corpus. Dictionaries: fuzz/*.dict.
@@ -17,10 +17,12 @@ target="${2:-shx_fuzz}"
 cd "$(dirname "$0")/.."
 case "$target" in
   shx_fuzz) max_len=16384 dict=fuzz/shx.dict ;;
+  text_layout_fuzz) max_len=16384 dict=fuzz/text_layout.dict ;;
   shp_fuzz) max_len=8192 dict=fuzz/shp.dict ;;
   lff_fuzz) max_len=4096 dict=fuzz/lff.dict ;;
   dump_fuzz) max_len=8192 dict=fuzz/shx.dict ;;
-  *) echo "fuzz/run.sh: unknown target '$target' (shx_fuzz, shp_fuzz, lff_fuzz, dump_fuzz)" >&2
+  *) echo "fuzz/run.sh: unknown target '$target' (shx_fuzz, text_layout_fuzz, shp_fuzz," \
+          "lff_fuzz, dump_fuzz)" >&2
      exit 2 ;;
 esac
 cmake --preset fuzz >/dev/null
@@ -80,6 +82,40 @@ case "$target" in
       done
     fi
     corpora=("$seeds" fuzz/corpus)
+    ;;
+  text_layout_fuzz)
+    # Fonts, justification and flags, then 14 numbers (3 bytes each, as
+    # text_layout_fuzz.cpp reads them): height 2.5, width factor 1, oblique 0, rotation 0,
+    # first point (0, 0, 0), second point (12, 0, 0), normal (0, 0, 1); then the lengths of
+    # the fonts taken from the input, the fonts, the text.
+    layout_head() {
+      printf "\\x$1\\x$2\\x$3"
+      printf '\x07\0\0\x06\0\0\x03\0\0\x03\0\0' # height, width, oblique, rotation
+      printf '\x03\0\0\x03\0\0\x03\0\0\x2a\x33\x33\x03\0\0\x03\0\0\x03\0\0\x03\0\0\x06\0\0'
+    }
+    n=0
+    # The fixed fonts (fonts 00): every justification, vertical text, escapes, codes.
+    for text in 'A%%%%uog\nf%%%%u s' '\xb0\xa1\\M+5BCFE^J^I' 'xqp.D%%%%d%%%%c'; do
+      for just in 00 01 02 03 04 05 12 31; do
+        for flags in 00 04 0b 10 20 43; do
+          n=$((n + 1))
+          { layout_head 00 "$just" "$flags"; le16 0; le16 0; printf "$text"; } >"$seeds/fixed-$n"
+        done
+      done
+    done
+    # The text font alone, drawn horizontally only (fonts 0d), asked for vertical text.
+    { layout_head 0d 00 04; le16 0; le16 0; printf 'DoD\xb0\xa1'; } >"$seeds/horizontal"
+    if [ "$real" = 1 ]; then
+      t=$(stat -c %s "$tmp/romans.shx")
+      h=$(stat -c %s "$tmp/kst32b.shx")
+      for text in 'ReZarizede %%c25' $'A\nb%%u' 'あいう一' 'AあB'; do
+        n=$((n + 1))
+        { layout_head 0a 01 00; le16 "$t"; le16 "$h"; cat "$tmp/romans.shx" "$tmp/kst32b.shx";
+          printf '%s' "$text" | iconv -f UTF-8 -t EUC-JP 2>/dev/null || printf '%s' "$text"; } \
+          >"$seeds/real-$n"
+      done
+    fi
+    corpora=("$seeds")
     ;;
   shp_fuzz)
     cp tests/tools/fixtures/*.shp "$seeds/"
