@@ -502,7 +502,11 @@ QvTextStatus checkInput(const QvGeTextStyle& style, const QvGeTextPlacement& pla
 // The entity's coordinate system in world coordinates: the arbitrary-axis rule of drawing
 // files. x = (Wy or Wz) x N, chosen by whether N lies within 1/64 of the world z axis.
 QvGeMatrix entityToWorld(const QvGeVector& normal) noexcept {
-  const QvGeVector n = normal / normal.length();
+  // Scaled by its largest component first, so that a long normal's length cannot overflow.
+  const double big =
+      std::fmax(std::fabs(normal.x), std::fmax(std::fabs(normal.y), std::fabs(normal.z)));
+  const QvGeVector scaled = normal / big;
+  const QvGeVector n = scaled / scaled.length();
   const double limit = 1.0 / 64.0;
   const QvGeVector ax = std::fabs(n.x) < limit && std::fabs(n.y) < limit
                             ? QvGeVector(0.0, 1.0, 0.0).crossProduct(n)
@@ -519,8 +523,6 @@ QvGeMatrix entityToWorld(const QvGeVector& normal) noexcept {
 QvGeMatrix thenApply(const QvGeMatrix& first, const QvGeMatrix& second) noexcept {
   return columnForm() ? second * first : first * second;
 }
-
-int fontOfCode(const Token& t) noexcept { return Fonts::isIdeographCode(t.code) ? 1 : 0; }
 
 double aboveOr(const FontMetrics* m, double whenZero) noexcept {
   return m == nullptr || m->above == 0 ? whenZero : static_cast<double>(m->above);
@@ -568,14 +570,17 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
       if (t.kind != Token::kCode) {
         continue;
       }
-      int font = fontOfCode(t);
-      if (font == 1 && fonts.ideographs() == nullptr) {
-        continue;  // draws nothing
+      // The fonts that actually draw it: a missing ideograph is the text font's default.
+      Glyph glyphs[2];
+      int drawn = 0;
+      fonts.resolve(t, glyphs, drawn);
+      for (int g = 0; g < drawn && vertical; ++g) {
+        if (fonts.metrics(glyphs[g].font)->modes != 2) {
+          vertical = false;
+          out.notes |= kTextNoteVerticalRefused;
+        }
       }
-      const FontMetrics* m = fonts.metrics(font);
-      if (m != nullptr && m->modes != 2) {
-        vertical = false;
-        out.notes |= kTextNoteVerticalRefused;
+      if (!vertical) {
         break;
       }
     }
@@ -614,7 +619,7 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     Layouter probe(fonts, tokens, options, scratch);
     TracedLine first;
     probe.traceLine(0, sc, 0.0, false, first);
-    const double distance = std::sqrt(dx * dx + dy * dy);
+    const double distance = std::hypot(dx, dy);
     const double span = first.measures.span;
     if (distance < QvGeContext::gTol.equalPoint() || !(span > 0.0)) {
       fallback = true;

@@ -66,8 +66,15 @@ struct CaseShape {
   bool lineFeeds = false;  // strings may hold line feeds
 };
 
-inline bool usesSecondPoint(const QvGeTextPlacement& p) {
-  return !(p.horizontal == QvTextHorizontal::kLeft && p.vertical == QvTextVertical::kBaseline);
+// Whether the layout placed the text by its second point: every justification but left at
+// the baseline; in vertical text (as laid out) top, middle and bottom left count as left.
+inline bool usesSecondPoint(const QvGeTextPlacement& p, bool laidOutVertically) {
+  const bool baseline = p.vertical == QvTextVertical::kBaseline || laidOutVertically;
+  return !(p.horizontal == QvTextHorizontal::kLeft && baseline);
+}
+
+inline bool laidOutVertically(const QvGeTextStyle& style, const QvGeTextLayout& out) {
+  return style.vertical && (out.notes & kTextNoteVerticalRefused) == 0;
 }
 
 inline bool alignedOrFit(const QvGeTextPlacement& p) {
@@ -199,8 +206,9 @@ inline ::testing::AssertionResult placementIsARigidMotion(const QvGeShx& shx, co
   at.placement.firstPoint = QvGePoint(0.0, 0.0, 0.0);
   at.placement.secondPoint = QvGePoint(0.0, 0.0, 0.0);
   const QvGeTextLayout origin = laidOut(shx, at);
-  const QvGePoint p =
-      usesSecondPoint(c.placement) ? c.placement.secondPoint : c.placement.firstPoint;
+  const QvGePoint p = usesSecondPoint(c.placement, laidOutVertically(c.style, out))
+                          ? c.placement.secondPoint
+                          : c.placement.firstPoint;
   const double cs = std::cos(c.placement.rotation);
   const double sn = std::sin(c.placement.rotation);
   std::vector<QvGePoint> expected;
@@ -458,8 +466,9 @@ inline ::testing::AssertionResult referenceLandsOnThePoint(const QvGeShx& shx,
   if (fallback) {
     refX = 0.0;  // left text at the first point
   }
-  QvGePoint target =
-      usesSecondPoint(c.placement) && !fallback ? c.placement.secondPoint : c.placement.firstPoint;
+  QvGePoint target = usesSecondPoint(c.placement, laidOutVertically(c.style, out)) && !fallback
+                         ? c.placement.secondPoint
+                         : c.placement.firstPoint;
   if (alignedOrFit(c.placement) && !fallback) {
     target = QvGePoint((c.placement.firstPoint.x + c.placement.secondPoint.x) / 2,
                        (c.placement.firstPoint.y + c.placement.secondPoint.y) / 2, 0.0);
@@ -643,8 +652,9 @@ inline ::testing::AssertionResult linesStackByTheSpacing(const QvGeShx& shx, con
     LayoutCase line = c;
     line.text = c.text.substr(from, end == std::string::npos ? std::string::npos : end - from);
     const double shift = toward * static_cast<double>(k) * out.lineSpacing;
-    QvGePoint& p =
-        usesSecondPoint(c.placement) ? line.placement.secondPoint : line.placement.firstPoint;
+    QvGePoint& p = usesSecondPoint(c.placement, laidOutVertically(c.style, out))
+                       ? line.placement.secondPoint
+                       : line.placement.firstPoint;
     p = QvGePoint(p.x - sn * shift, p.y + cs * shift, p.z);
     const QvGeTextLayout one = laidOut(shx, line);
     for (int s : one.starts) {

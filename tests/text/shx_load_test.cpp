@@ -622,5 +622,5 @@ TEST(ShxLoad, ShapesAbove255AreFoundByCodeAndTheLaterOfTwoWins) {
     EXPECT_FALSE(shx.hasTextShape(code)) << code;
   }
   // The 256-entry index still finds 'A' after three shapes above 255.
-  EXPECT_NE(shx.txtIndex['A'], shx.txtDefaultOffset);
+  EXPECT_NE(shx.txtIndex[65], shx.txtDefaultOffset);
 }

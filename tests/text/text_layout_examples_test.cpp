@@ -897,8 +897,6 @@ TEST(TextLayoutExamples, ErrorsClearWhatAPreviousLayoutLeft) {
 // Only the direction of the normal matters, however long it is; aligned text between points
 // far apart (its length representable) has finite points.
 TEST(TextLayoutExamples, LongNormalsAndSegmentsGiveFinitePoints) {
-  GTEST_SKIP() << "lengths are taken as sqrt of squared sums: above about 1e154 they overflow to "
-                  "inf and the points become NaN with status kOk";
   const Bytes font = workedFont();
   const QvGeShx shx = fontsOf(&font, nullptr);
   QvGeTextStyle style;
@@ -934,8 +932,6 @@ TEST(TextLayoutExamples, LongNormalsAndSegmentsGiveFinitePoints) {
 // A missing ideograph is drawn by the text font's default shape: vertical text then needs
 // the text font to be able to draw vertically too.
 TEST(TextLayoutExamples, AMissingIdeographDrawnByAHorizontalTextFontRefusesVerticalText) {
-  GTEST_SKIP() << "the vertical check asks only the ideograph font about a missing ideograph, "
-                  "whose default shapes the text font draws";
   const Bytes text = workedFont(0);
   const Bytes ideographs =
       testsupport::describedIdeographFont(16, 2, 2, {testsupport::ideographMark(0xB0, 0xA1, 5)});
