@@ -126,6 +126,48 @@ struct QvGeTextOptions {
   ///@}
 };
 
+/// Where a multi-line text's insertion point sits on the block (group 71 of an MTEXT
+/// entity): top, middle or bottom, left, center or right. Top is the first line's cap line
+/// (its tallest height), bottom the last line's baseline, middle halfway between; each
+/// line is aligned left, centred or right at the insertion point's x.
+enum class QvTextAttachment : int {
+  kTopLeft = 1,
+  kTopCenter = 2,
+  kTopRight = 3,
+  kMiddleLeft = 4,
+  kMiddleCenter = 5,
+  kMiddleRight = 6,
+  kBottomLeft = 7,
+  kBottomCenter = 8,
+  kBottomRight = 9,
+};
+
+/// How multi-line text spaces its lines (group 73 of an MTEXT entity).
+enum class QvTextLineSpacing : int {
+  /// factor * 5/3 * the largest height used on a line or the line before it, never less
+  /// than factor * 5/3 * the style's height.
+  kAtLeast = 1,
+  /// factor * 5/3 * the style's height, whatever the lines hold.
+  kExact = 2,
+};
+
+/// Where multi-line text goes: the placement part of an MTEXT entity.
+struct QvGeParagraphPlacement {
+  /// Insertion point (group 10), in the entity's coordinate system; its z is the elevation.
+  QvGePoint insertionPoint = QvGePoint(0.0, 0.0, 0.0);
+  /// Rotation of the lines in radians, counter-clockwise.
+  double rotation = 0.0;
+  QvTextAttachment attachment = QvTextAttachment::kTopLeft;
+  /// Lines wrap at spaces (not at `\~`) to stay within this width; 0 does not wrap. A word
+  /// longer than the width stays whole on a line of its own. Finite and >= 0.
+  double referenceWidth = 0.0;
+  /// 0.25 to 4.
+  double lineSpacingFactor = 1.0;
+  QvTextLineSpacing lineSpacingStyle = QvTextLineSpacing::kAtLeast;
+  /// Extrusion direction (group 210), as for single-line text.
+  QvGeVector normal = QvGeVector(0.0, 0.0, 1.0);
+};
+
 /// An axis-aligned rectangle in a line frame; empty when nothing was drawn.
 struct QvGeTextBox {
   bool empty = true;
@@ -152,6 +194,9 @@ enum class QvTextStatus : int {
   kBadFirstPoint,
   /// Second point not finite where the justification uses it.
   kBadSecondPoint,
+  /// Multi-line text: reference width negative or not finite, line spacing factor outside
+  /// 0.25..4, or an attachment or spacing style out of range.
+  kBadParagraph,
   /// Neither font loaded.
   kNoFont,
 };
@@ -169,6 +214,9 @@ enum QvTextNote : unsigned {
   kTextNoteControlDropped = 1u << 3,
   /// A `\U+XXXX` escape was left as literal text.
   kTextNoteUnicodeEscapeLiteral = 1u << 4,
+  /// Multi-line text: an inline code this layout does not draw (stacking `\S`, `\A`, font
+  /// and colour switches, tabs) was skipped, or a value out of its range was clamped.
+  kTextNoteCodeSkipped = 1u << 5,
 };
 
 /// One line's measures, in its line frame (origin at its pen start, x along the
@@ -199,6 +247,23 @@ class REZARIZEDE_API QvGeTextLayout {
   bool layoutCodes(const QvGeShx& fonts, const std::uint32_t* codes, std::size_t count,
                    const QvGeTextStyle& style, const QvGeTextPlacement& placement,
                    const QvGeTextOptions& options = QvGeTextOptions());
+
+  /// Lays out multi-line text (an MTEXT entity's string): paragraphs end at `\P` and at
+  /// line feeds; lines wrap at the reference width; `{...}` groups keep what changes
+  /// inside them; the inline codes `\H` (height, `x` for relative), `\W` (width factor),
+  /// `\Q` (oblique, degrees), `\T` (tracking 0.75..4: each character's advance times it),
+  /// `\L\l` `\O\o` `\K\k` (decorations), `\~` (a space that does not wrap) and
+  /// `\\ \{ \}` are read; `%%` codes too. Other codes are skipped up to their `;` and
+  /// noted. The style's flags backward and upside down do not apply (multi-line text has
+  /// none), nor does vertical. Measures as for single-line text; referenceX/Y are the
+  /// attachment point in the first line's frame.
+  bool layoutParagraphs(const QvGeShx& fonts, const char* text, const QvGeTextStyle& style,
+                        const QvGeParagraphPlacement& placement,
+                        const QvGeTextOptions& options = QvGeTextOptions());
+  /// The same for font codes, as layoutCodes takes them.
+  bool layoutParagraphCodes(const QvGeShx& fonts, const std::uint32_t* codes, std::size_t count,
+                            const QvGeTextStyle& style, const QvGeParagraphPlacement& placement,
+                            const QvGeTextOptions& options = QvGeTextOptions());
 
   /// kOk, or why nothing was drawn.
   QvTextStatus status = QvTextStatus::kOk;
