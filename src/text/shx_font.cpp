@@ -324,6 +324,9 @@ int installTextFont(QvGeShx& shx, FontImage& image) {
   }
   font->wide = wide;
   font->wideCount = sortWideShapes(wide, wideCount);
+  font->view.wideShapes = font->wide;
+  font->view.wideCount = font->wideCount;
+  font->view.unicode = font->metrics.unicode;
   if (defaultOffset < 0) {
     defaultOffset = 0;
   }
@@ -344,7 +347,12 @@ int installTextFont(QvGeShx& shx, FontImage& image) {
         -traceAdvance(font->view, static_cast<std::size_t>(font->ownShape[10]), false).y;
   }
 
-  shx.txtHeight = heightFromByte(file[blockStart - 4], 6.0f);
+  // The ordinary description keeps the height 4 bytes before its end; the Unicode form
+  // keeps it first, where that position holds the modes byte.
+  const unsigned char heightByte = font->metrics.unicode
+                                       ? static_cast<unsigned char>(font->metrics.above)
+                                       : file[blockStart - 4];
+  shx.txtHeight = heightFromByte(heightByte, 6.0f);
   shx.txtIndex = font->index;
   shx.txtShapes = image.bytes() + blockStart;
   shx.txtDefaultOffset = defaultOffset;

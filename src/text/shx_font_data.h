@@ -29,13 +29,6 @@ struct FontMetrics {
   double lineFeed = 0.0;  // downward pen travel of shape 10, in shape units (0 without one)
 };
 
-// A text-font shape numbered above 255 (the signs 256..258, or any character of a font
-// numbered by Unicode).
-struct WideShape {
-  std::uint32_t code;
-  std::int32_t offset;  // into the shape block; -1 when it would start outside it
-};
-
 // A text font. QvGeShx::txtIndex points at `index`, the first member, which is how the
 // object finds the font again without a field of its own: the record layout of QvGeShx
 // stays exactly the documented one.
@@ -93,17 +86,7 @@ inline ShxIdeographFont* ideographFontOf(std::int32_t** hzIndex) noexcept {
 
 // Offset of a text-font shape numbered above 255, or -1 when the font has none.
 inline std::int32_t wideShapeOffset(const ShxTextFont& font, std::uint32_t code) noexcept {
-  std::size_t low = 0;
-  std::size_t high = font.wideCount;
-  while (low < high) {
-    const std::size_t mid = low + (high - low) / 2;
-    if (font.wide[mid].code < code) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  return low < font.wideCount && font.wide[low].code == code ? font.wide[low].offset : -1;
+  return wideShapeOffset(font.wide, font.wideCount, code);
 }
 
 // Sorts a text font's shapes above 255 by code and keeps, of a code given twice, the later

@@ -580,6 +580,10 @@ std::size_t ShapeBytes::subshapeTarget(std::size_t pos, std::int32_t& target) co
   target = -1;
   if (bytes == 1) {
     target = font_.textShapes[block_[pos]];
+  } else if (font_.ideographRows == nullptr) {
+    const std::uint32_t number = static_cast<std::uint32_t>(block_[pos]) << 8 | block_[pos + 1];
+    target = number < 256 ? font_.textShapes[number]
+                          : wideShapeOffset(font_.wideShapes, font_.wideCount, number);
   } else if (bytes == 2) {
     const unsigned char lead = block_[pos];
     const unsigned char trail = block_[pos + 1];
@@ -590,11 +594,12 @@ std::size_t ShapeBytes::subshapeTarget(std::size_t pos, std::int32_t& target) co
   return pos + bytes;
 }
 
-// Length of the subshape number at pos: one byte in a text font; in an ideograph font two
-// (lead byte, trail byte), or seven for the extended form whose first byte is 0.
+// Length of the subshape number at pos: one byte in a text font (two in one numbered by
+// Unicode); in an ideograph font two (lead byte, trail byte), or seven for the extended
+// form whose first byte is 0.
 std::size_t ShapeBytes::subshapeNumberBytes(std::size_t pos) const noexcept {
   if (font_.ideographRows == nullptr) {
-    return 1;
+    return font_.unicode ? 2 : 1;
   }
   return pos < size_ && block_[pos] == 0 ? 7 : 2;
 }

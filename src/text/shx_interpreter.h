@@ -12,6 +12,13 @@
 namespace rezarizede {
 namespace detail {
 
+// A text-font shape numbered above 255 (the signs 256..258, or any character of a font
+// numbered by Unicode).
+struct WideShape {
+  std::uint32_t code;
+  std::int32_t offset;  // into the shape block; -1 when it would start outside it
+};
+
 // What the interpreter needs of one loaded font: its shape block (the only bytes it
 // reads) and the table that resolves subshape numbers (code 7) within the same font.
 struct ShxFontView {
@@ -23,7 +30,28 @@ struct ShxFontView {
   // Ideograph font: 94 rows (trail byte - 0xA1) of 94 offsets (lead byte - 0xA1), -1 when
   // not defined. Null for a text font.
   const std::int32_t* const* ideographRows = nullptr;
+  // Text font: its shapes numbered above 255, by ascending code. A font numbered by
+  // Unicode names subshapes by two bytes, high byte first.
+  const WideShape* wideShapes = nullptr;
+  std::size_t wideCount = 0;
+  bool unicode = false;
 };
+
+// Offset of the shape numbered `code` among `count` wide shapes sorted by code, or -1.
+inline std::int32_t wideShapeOffset(const WideShape* shapes, std::size_t count,
+                                    std::uint32_t code) noexcept {
+  std::size_t low = 0;
+  std::size_t high = count;
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (shapes[mid].code < code) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low < count && shapes[low].code == code ? shapes[low].offset : -1;
+}
 
 // Net horizontal pen travel, in shape units, of the shape starting at block offset
 // `start` (its name first). start == font.size measures an empty shape.

@@ -531,6 +531,20 @@ TEST(ShxLoad, FontsFromBytesEqualFontsFromTheirFilesAndOwnACopy) {
   EXPECT_TRUE(sameState(empty, QvGeShx()));
 }
 
+// A text font whose description shape holds `description` (its data bytes).
+Bytes describedTextFont(const Bytes& description,
+                        const std::vector<testsupport::TextShape>& shapes) {
+  Bytes font = testsupport::textFont(0, shapes);
+  const Bytes info = testsupport::definition("TEST", description);
+  const std::size_t at = 30 + 4 * (shapes.size() + 1);
+  const std::size_t oldLength = testsupport::definition("TEST", {0, 2, 0, 0}).size();
+  font.erase(font.begin() + static_cast<std::ptrdiff_t>(at),
+             font.begin() + static_cast<std::ptrdiff_t>(at + oldLength));
+  font.insert(font.begin() + static_cast<std::ptrdiff_t>(at), info.begin(), info.end());
+  testsupport::putLe16(font, 32, static_cast<int>(info.size()));
+  return font;
+}
+
 // Font metrics: the description shape's bytes in either form, the line-feed shape's move,
 // and the shapes numbered above 255.
 TEST(ShxLoad, MetricsComeFromTheDescriptionShapeAndTheLineFeedShape) {
@@ -576,15 +590,7 @@ TEST(ShxLoad, MetricsComeFromTheDescriptionShapeAndTheLineFeedShape) {
     if (!c.lineFeed.empty()) {
       shapes.push_back({10, "lf", c.lineFeed});
     }
-    Bytes font = testsupport::textFont(0, shapes);
-    // Replace the fixture's description by the case's.
-    const Bytes info = testsupport::definition("TEST", c.description);
-    const std::size_t at = 30 + 4 * (shapes.size() + 1);
-    const std::size_t oldLength = testsupport::definition("TEST", {0, 2, 0, 0}).size();
-    font.erase(font.begin() + static_cast<std::ptrdiff_t>(at),
-               font.begin() + static_cast<std::ptrdiff_t>(at + oldLength));
-    font.insert(font.begin() + static_cast<std::ptrdiff_t>(at), info.begin(), info.end());
-    testsupport::putLe16(font, 32, static_cast<int>(info.size()));
+    const Bytes font = describedTextFont(c.description, shapes);
     QvGeShx shx;
     EXPECT_FALSE(shx.textFontMetrics().loaded);
     ASSERT_EQ(shx.SetTextFontFromBytes(font.data(), font.size()), 1) << c.what;
@@ -623,4 +629,21 @@ TEST(ShxLoad, ShapesAbove255AreFoundByCodeAndTheLaterOfTwoWins) {
   }
   // The 256-entry index still finds 'A' after three shapes above 255.
   EXPECT_NE(shx.txtIndex[65], shx.txtDefaultOffset);
+}
+
+// A font numbered by Unicode: its height is the description's first byte (the ordinary
+// place, 4 bytes before the end, holds the modes byte there), and code 7 names subshapes
+// by two bytes, high byte first, reaching shapes above 255.
+TEST(ShxLoad, AUnicodeFontTakesItsHeightFirstAndNamesSubshapesByTwoBytes) {
+  const Bytes font = describedTextFont(
+      {8, 2, 0, 0, 0, 0},
+      {{0x20AC, "euro", {1, 0x30, 2, 0}},                     // a 3-unit stroke, pen up
+       {'A', "A", {7, 0x20, 0xAC, 0x10, 0}},                  // the euro sign, then 1 east
+       {'B', "B", {7, 0x00, 'A', 7, 0x20, 0xAB, 0x10, 0}}});  // 'A' by two bytes, 0x20AB is none
+  testsupport::ShxProbe probe;
+  ASSERT_EQ(probe.SetTextFontFromBytes(font.data(), font.size()), 1);
+  EXPECT_TRUE(probe.textFontMetrics().unicode);
+  EXPECT_EQ(probe.txtHeight, 8.0f);
+  EXPECT_EQ(probe.GetWidth(probe.txtShape('A')), 4.0f);
+  EXPECT_EQ(probe.GetWidth(probe.txtShape('B')), 5.0f);
 }
