@@ -242,8 +242,10 @@ class StrokeSink {
   StrokeOutput::Cursor cursor_;
 };
 
-// Tracing: a pen in double-precision shape units, recording what it draws when it has
-// somewhere to record it. Arcs are cut at the angles strokeArc uses.
+// Tracing: a pen in double-precision shape units. What it draws goes to an output policy
+// (`start` for a polyline's first point, `point` for every point, both in shape units);
+// arcs are cut at the angles strokeArc uses.
+template <class Out>
 class TraceSink {
  public:
   struct Mark {
@@ -251,8 +253,7 @@ class TraceSink {
     double y;
   };
 
-  TraceSink(std::vector<TracePoint>* points, std::vector<int>* starts) noexcept
-      : points_(points), starts_(starts) {}
+  explicit TraceSink(Out& out) noexcept : out_(out) {}
 
   Mark mark() const noexcept { return Mark{x_, y_}; }
   void reset(Mark m) noexcept {
@@ -262,47 +263,89 @@ class TraceSink {
   void pen(unsigned restart, unsigned down) {
     const bool starts = (restart | (down & (down_ ^ 1u))) != 0;
     down_ = restart | down;
-    if (starts && points_ != nullptr) {
-      starts_->push_back(static_cast<int>(points_->size()));
-      points_->push_back(TracePoint{x_, y_});
+    if (starts) {
+      out_.start(x_, y_);
     }
   }
   void move(double dx, double dy, float scale) {
     x_ += dx * scale;
     y_ += dy * scale;
-    add();
+    if (down_ != 0) {
+      out_.point(x_, y_);
+    }
   }
   void arc(const Arc& a, float scale) {
     const double fromX = x_;
     const double fromY = y_;
-    if (down_ != 0 && points_ != nullptr) {
+    if (down_ != 0) {
       const int n = arcSteps(a);
       for (int i = 1; i < n; ++i) {
         double c = 0.0;
         double s = 0.0;
         unitAt(a.startDegrees + a.sweepDegrees * i / n, c, s);
-        points_->push_back(TracePoint{(a.centreX + a.radius * c) * scale + fromX,
-                                      (a.centreY + a.radius * s) * scale + fromY});
+        out_.point((a.centreX + a.radius * c) * scale + fromX,
+                   (a.centreY + a.radius * s) * scale + fromY);
       }
     }
     x_ = a.endX * scale + fromX;
     y_ = a.endY * scale + fromY;
-    add();
+    if (down_ != 0) {
+      out_.point(x_, y_);
+    }
   }
   TracePoint end() const noexcept { return TracePoint{x_, y_}; }
 
  private:
-  void add() {
-    if (down_ != 0 && points_ != nullptr) {
-      points_->push_back(TracePoint{x_, y_});
-    }
-  }
-
   double x_ = 0.0;
   double y_ = 0.0;
   unsigned down_ = 0;
-  std::vector<TracePoint>* points_;
-  std::vector<int>* starts_;
+  Out& out_;
+};
+
+// Tracing outputs: shape-unit points into vectors, nothing, or points placed by a frame.
+struct RecordTrace {
+  std::vector<TracePoint>& points;
+  std::vector<int>& starts;
+  void start(double x, double y) {
+    starts.push_back(static_cast<int>(points.size()));
+    points.push_back(TracePoint{x, y});
+  }
+  void point(double x, double y) { points.push_back(TracePoint{x, y}); }
+};
+
+struct NoTrace {
+  void start(double, double) noexcept {}
+  void point(double, double) noexcept {}
+};
+
+struct PlaceTrace {
+  const TraceFrame& f;
+  TracePlacement& p;
+  void start(double u, double v) {
+    if (p.points != nullptr) {
+      p.starts->push_back(static_cast<int>(p.points->size()) - p.startBase);
+    }
+    ++p.polylines;
+    point(u, v);
+  }
+  void point(double u, double v) {
+    const double x = f.ox + (f.a00 * u + f.a01 * v);
+    const double y = f.oy + (f.a10 * u + f.a11 * v);
+    const double xs = f.sx + (f.b00 * u + f.b01 * v);
+    const double ys = f.sy + (f.b10 * u + f.b11 * v);
+    p.minX = x < p.minX ? x : p.minX;
+    p.maxX = x > p.maxX ? x : p.maxX;
+    p.minY = y < p.minY ? y : p.minY;
+    p.maxY = y > p.maxY ? y : p.maxY;
+    p.minXs = xs < p.minXs ? xs : p.minXs;
+    p.maxXs = xs > p.maxXs ? xs : p.maxXs;
+    p.minYs = ys < p.minYs ? ys : p.minYs;
+    p.maxYs = ys > p.maxYs ? ys : p.maxYs;
+    ++p.count;
+    if (p.points != nullptr) {
+      p.points->push_back(QvGePoint(xs, ys + f.outY, 0.0));
+    }
+  }
 };
 
 // One font's shape block as the interpreter reads it: bounds, parameters and the
@@ -667,13 +710,23 @@ float measureShape(const ShxFontView& font, std::size_t start) noexcept {
 
 TracePoint traceShape(const ShxFontView& font, std::size_t start, bool vertical,
                       std::vector<TracePoint>& points, std::vector<int>& starts) {
-  TraceSink sink(&points, &starts);
+  RecordTrace out{points, starts};
+  TraceSink<RecordTrace> sink(out);
   interpret(ShapeBytes(font), start, sink, vertical);
   return sink.end();
 }
 
 TracePoint traceAdvance(const ShxFontView& font, std::size_t start, bool vertical) noexcept {
-  TraceSink sink(nullptr, nullptr);
+  NoTrace out;
+  TraceSink<NoTrace> sink(out);
+  interpret(ShapeBytes(font), start, sink, vertical);
+  return sink.end();
+}
+
+TracePoint placeShape(const ShxFontView& font, std::size_t start, bool vertical,
+                      const TraceFrame& frame, TracePlacement& placement) {
+  PlaceTrace out{frame, placement};
+  TraceSink<PlaceTrace> sink(out);
   interpret(ShapeBytes(font), start, sink, vertical);
   return sink.end();
 }

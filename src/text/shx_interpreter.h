@@ -75,6 +75,35 @@ struct TracePoint {
 // appended to, never cleared.
 TracePoint traceShape(const ShxFontView& font, std::size_t start, bool vertical,
                       std::vector<TracePoint>& points, std::vector<int>& starts);
+// A shape-unit point (u, v) placed in a line: (ox + (a00 u + a01 v), oy + (a10 u + a11 v))
+// before the shear, (sx + (b00 u + b01 v), sy + (b10 u + b11 v)) after it; the sheared
+// point is kept with outY added to its y.
+struct TraceFrame {
+  double ox, oy;
+  double a00, a01, a10, a11;
+  double sx, sy;
+  double b00, b01, b10, b11;
+  double outY;
+};
+
+// Where placed points go, and what they add up to: the extremes before and after the
+// shear (infinite while nothing was drawn), how many points and polylines. Points go to
+// `points` (null: only counted), each polyline's first index less startBase to `starts`.
+struct TracePlacement {
+  std::vector<QvGePoint>* points;
+  std::vector<int>* starts;
+  int startBase;
+  double minX, minY, maxX, maxY;
+  double minXs, minYs, maxXs, maxYs;
+  std::size_t count;
+  std::size_t polylines;
+};
+
+// Traces the shape at `start` from (0, 0) and places what it draws by `frame`; returns
+// where its pen ends, in shape units.
+TracePoint placeShape(const ShxFontView& font, std::size_t start, bool vertical,
+                      const TraceFrame& frame, TracePlacement& placement);
+
 // Where the pen of the shape at `start` ends, traced from (0, 0) in shape units.
 TracePoint traceAdvance(const ShxFontView& font, std::size_t start, bool vertical) noexcept;
 

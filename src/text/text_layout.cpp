@@ -38,13 +38,17 @@ struct LineScales {
   bool vertical;
 };
 
-// One line traced into its frame: points (block frame, sheared) and measures.
+// One line traced into its frame: measures, decorations, and where its points start in
+// the output.
 struct TracedLine {
   QvGeTextLineMeasures measures;
-  std::size_t firstPoint = 0;  // into the line buffer
-  std::size_t firstStart = 0;
+  std::size_t firstPoint = 0;
   std::vector<Decoration> decorations;
 };
+
+QvGeTextBox boxOf(double minX, double minY, double maxX, double maxY, std::size_t count) noexcept {
+  return count == 0 ? QvGeTextBox{} : QvGeTextBox{false, minX, minY, maxX, maxY};
+}
 
 class Layouter {
  public:
@@ -52,16 +56,28 @@ class Layouter {
            QvGeTextLayout& out)
       : fonts_(fonts), tokens_(tokens), options_(options), out_(out) {}
 
-  // Traces the line that starts at token `from`; returns the token after its line feed
-  // (or the end). Keeps points in the buffers when `keep`.
+  // Traces the line that starts at token `from` into its frame, lying at (0, originY) of
+  // the block; returns the token after its line feed (or the end). With `keep` its points
+  // (sheared, in the block frame) and polyline starts are appended to the output.
   std::size_t traceLine(std::size_t from, const LineScales& sc, double originY, bool keep,
                         TracedLine& line) {
     line.measures = QvGeTextLineMeasures{};
-    line.firstPoint = xy_.size();
-    line.firstStart = starts_.size();
+    line.firstPoint = out_.points.size();
     line.decorations.clear();
-    lastPointCount = 0;
-    lastPolylineCount = 0;
+    const double inf = HUGE_VAL;
+    place_ = TracePlacement{keep ? &out_.points : nullptr,
+                            keep ? &out_.starts : nullptr,
+                            0,
+                            inf,
+                            inf,
+                            -inf,
+                            -inf,
+                            inf,
+                            inf,
+                            -inf,
+                            -inf,
+                            0,
+                            0};
     double penX = 0.0;
     double penY = 0.0;
     for (int k = 0; k < 3; ++k) {
@@ -88,7 +104,7 @@ class Layouter {
         noteMissing(t.code);
       }
       for (int g = 0; g < count; ++g) {
-        trace(glyphs[g], sc, originY, keep, penX, penY, line);
+        trace(glyphs[g], sc, originY, penX, penY);
       }
     }
     for (int k = 0; k < 3; ++k) {
@@ -96,15 +112,16 @@ class Layouter {
         addDecoration(line, k, openAt_[k], penX);
       }
     }
-    line.measures.advance = penX;
-    line.measures.span = options_.span == QvTextSpan::kAdvance || line.measures.ink.empty
-                             ? penX
-                             : line.measures.ink.maxX;
+    QvGeTextLineMeasures& lm = line.measures;
+    lm.ink = boxOf(place_.minX, place_.minY, place_.maxX, place_.maxY, place_.count);
+    lm.inkSheared = boxOf(place_.minXs, place_.minYs, place_.maxXs, place_.maxYs, place_.count);
+    lm.advance = penX;
+    lm.span = options_.span == QvTextSpan::kAdvance || lm.ink.empty ? penX : lm.ink.maxX;
+    lastPointCount = place_.count;
+    lastPolylineCount = place_.polylines;
     return i;
   }
 
-  std::vector<double> xy_;         // the current line's points, block frame, sheared
-  std::vector<int> starts_;        // index of each polyline's first point in xy_ / 2
   std::size_t lastPointCount = 0;  // points and polylines of the last line traced
   std::size_t lastPolylineCount = 0;
   unsigned notes = 0;
@@ -132,56 +149,39 @@ class Layouter {
     }
   }
 
-  // Traces one shape from the pen, in the line frame of origin (0, originY), and moves
-  // the pen to where it ends.
-  void trace(const Glyph& g, const LineScales& sc, double originY, bool keep, double& penX,
-             double& penY, TracedLine& line) {
+  // Traces one shape from the pen into the line frame and moves the pen to where it ends.
+  void trace(const Glyph& g, const LineScales& sc, double originY, double& penX, double& penY) {
     const FontMetrics& m = *fonts_.metrics(g.font);
     const bool vertical = sc.vertical && m.modes == 2;
-    shapePoints_.clear();
-    shapeStarts_.clear();
-    const TracePoint end = traceShape(*g.view, static_cast<std::size_t>(g.offset), vertical,
-                                      shapePoints_, shapeStarts_);
-    lastPointCount += shapePoints_.size();
-    lastPolylineCount += shapeStarts_.size();
     const double s = sc.fontScale[g.font];
     const double ux = s * sc.width * sc.kx;  // x of the glyph frame per shape unit
     const double uy = s * sc.ky;
-    QvGeTextLineMeasures& lm = line.measures;
-    std::size_t next = 0;
-    for (std::size_t p = 0; p < shapePoints_.size(); ++p) {
-      if (next < shapeStarts_.size() && static_cast<std::size_t>(shapeStarts_[next]) == p) {
-        ++next;
-        if (keep) {
-          starts_.push_back(static_cast<int>(xy_.size() / 2));
-        }
-      }
-      const double gx = shapePoints_[p].x * ux;
-      const double gy = shapePoints_[p].y * uy;
-      double x;
-      double y;
-      double xs;
-      double ys;
-      if (sc.vertical) {
-        // The glyph frame is the line frame turned by +90 degrees, sheared about the
-        // glyph's own start.
-        x = penX - gy;
-        y = penY + gx;
-        xs = x;
-        ys = penY + (gx + sc.shear * gy);
-      } else {
-        x = penX + gx;
-        y = penY + gy;
-        xs = x + sc.shear * y;
-        ys = y;
-      }
-      addToBox(lm.ink, x, y);
-      addToBox(lm.inkSheared, xs, ys);
-      if (keep) {
-        xy_.push_back(xs);
-        xy_.push_back(ys + originY);
-      }
+    TraceFrame f;
+    f.outY = originY;
+    if (sc.vertical) {
+      // The glyph frame is the line frame turned by +90 degrees, sheared about the glyph's
+      // own start.
+      f.ox = f.sx = penX;
+      f.oy = f.sy = penY;
+      f.a00 = f.b00 = 0.0;
+      f.a01 = f.b01 = -uy;
+      f.a10 = f.b10 = ux;
+      f.a11 = 0.0;
+      f.b11 = sc.shear * uy;
+    } else {
+      // Sheared about the line's baseline.
+      f.ox = penX;
+      f.oy = penY;
+      f.sx = penX + sc.shear * penY;
+      f.sy = penY;
+      f.a00 = f.b00 = ux;
+      f.a01 = 0.0;
+      f.b01 = sc.shear * uy;
+      f.a10 = f.b10 = 0.0;
+      f.a11 = f.b11 = uy;
     }
+    const TracePoint end =
+        placeShape(*g.view, static_cast<std::size_t>(g.offset), vertical, f, place_);
     if (sc.vertical) {
       penX -= end.y * uy;
       penY += end.x * ux;
@@ -191,12 +191,11 @@ class Layouter {
     }
   }
 
+  TracePlacement place_{};
   const Fonts& fonts_;
   const std::vector<Token>& tokens_;
   const QvGeTextOptions& options_;
   QvGeTextLayout& out_;
-  std::vector<TracePoint> shapePoints_;
-  std::vector<int> shapeStarts_;
   std::unordered_set<std::uint32_t> missingSeen_;
   bool open_[3] = {false, false, false};
   double openAt_[3] = {0.0, 0.0, 0.0};
@@ -339,8 +338,6 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
   std::size_t next = 0;
   for (std::size_t k = 0; k == 0 || next < tokens.size(); ++k) {
     const double originY = (vertical ? 1.0 : -1.0) * static_cast<double>(k) * spacing;
-    layouter.xy_.clear();
-    layouter.starts_.clear();
     next = layouter.traceLine(next, sc, originY, options.keepPoints, line);
     const QvGeTextLineMeasures& lm = line.measures;
     const double span = lm.span;
@@ -392,15 +389,9 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     const QvGeMatrix map = thenApply(toEntity, toWorld);
     out.pointCount += layouter.lastPointCount;
     out.polylineCount += layouter.lastPolylineCount;
-    if (options.keepPoints) {
-      const int base = static_cast<int>(out.points.size());
-      for (int start : layouter.starts_) {
-        out.starts.push_back(base + start);
-      }
-      const std::vector<double>& xy = layouter.xy_;
-      for (std::size_t p = 0; p + 1 < xy.size(); p += 2) {
-        out.points.push_back(QvGePoint(xy[p], xy[p + 1], 0.0).transformBy(map));
-      }
+    // The line's points, appended in its frame, move into place.
+    for (std::size_t p = line.firstPoint; p < out.points.size(); ++p) {
+      out.points[p].transformBy(map);
     }
     for (const Decoration& d : line.decorations) {
       decorations.push_back(PlacedDecoration{lineMaps.size(), originY, d});
