@@ -33,6 +33,7 @@ CASES = {
     ("case13", "line_stripe_200k"): ("getLineStripe 200 KB mixed, per point", "items", "ns/point", "ratio<=", 1.7),
     ("case14", "hz_width_mixed"): ("GetHzWidth 100 KB mixed, per char", "items", "ns/char", "rate>=", 150e6),
     ("case14", "hz_width_ascii"): ("GetHzWidth 100 KB ASCII, per char", "items", "ns/char", "rate>=", 50e6),
+    ("case15", "layout_100k"): ("layout 100 KB as one line, per point", "items", "ns/point", "ratio<=", 1.3),
 }
 
 NAME = re.compile(r"^(case\d+)_(.+)_([a-z]+)$")

@@ -1,5 +1,6 @@
 // SHX text benchmarks: loading the ideograph font against reading the same bytes with
-// fread, stroking mixed text against only appending the same output, and measuring.
+// fread, stroking mixed text against only appending the same output, measuring, and laying
+// out a line of text against stroking it and placing each point by a matrix.
 //
 // The fonts come from the environment (bench/run builds them with qvshx):
 //   REZARIZEDE_BENCH_FONT_DIR        directory of the fonts
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "bench_data.h"
+#include "rezarizede/matrix.h"
 #include "rezarizede/shx.h"
+#include "rezarizede/text_layout.h"
 #include "support/counting_allocator.h"
 
 namespace {
@@ -303,6 +306,85 @@ void case14_hz_width_ascii_ours(benchmark::State& state) {
                           static_cast<std::int64_t>(text.size()));
 }
 
+// --- 15. Laying out a line of text, points per second -------------------------------------------
+
+// Case 13's 100 KB mixed text as font codes, split as the byte members split it, its line
+// feeds taken as spaces: one line of about 60 000 characters.
+std::vector<std::uint32_t> oneLineCodes(const QvGeShx& shx) {
+  std::size_t characters = 0;
+  const std::string text = mixedText(shx, kTextBytes, characters);
+  std::vector<std::uint32_t> codes;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0xA1 || i + 1 == text.size()) {
+      codes.push_back(lead == '\n' ? ' ' : lead);
+      i += 1;
+    } else {
+      codes.push_back(lead * 256 + static_cast<unsigned char>(text[i + 1]));
+      i += 2;
+    }
+  }
+  return codes;
+}
+
+// Left-justified at a point off the origin, rotated by 0.3 rad, slanted by 12 degrees.
+constexpr double kLayoutRotation = 0.3;
+const QvGePoint kLayoutAt(10.5, -3.25, 0.0);
+
+void case15_layout_100k_ours(benchmark::State& state) {
+  QvGeShx shx;
+  if (!loadFonts(state, shx)) {
+    return;
+  }
+  const std::vector<std::uint32_t> codes = oneLineCodes(shx);
+  QvGeTextStyle style;
+  style.height = kHeight;
+  style.oblique = 12.0 * 3.14159265358979323846 / 180.0;
+  QvGeTextPlacement placement;
+  placement.firstPoint = kLayoutAt;
+  placement.rotation = kLayoutRotation;
+  // A first run sizes the vectors: the timed runs lay out into kept capacity.
+  QvGeTextLayout layout;
+  layout.layoutCodes(shx, codes.data(), codes.size(), style, placement);
+  for (auto _ : state) {
+    layout.layoutCodes(shx, codes.data(), codes.size(), style, placement);
+    benchmark::DoNotOptimize(layout.points.data());
+    benchmark::DoNotOptimize(layout.starts.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(layout.points.size()));
+  state.counters["points"] = static_cast<double>(layout.points.size());
+  state.counters["characters"] = static_cast<double>(codes.size());
+}
+
+// The same codes stroked by getCodeLineStripe, each point then placed by one matrix
+// product (the rotation and the move; the shear has no counterpart).
+void case15_layout_100k_stripe(benchmark::State& state) {
+  QvGeShx shx;
+  if (!loadFonts(state, shx)) {
+    return;
+  }
+  const std::vector<std::uint32_t> codes = oneLineCodes(shx);
+  QvGeMatrix place = QvGeMatrix::rotation(kLayoutRotation, QvGeVector::kZAxis, QvGePoint::kOrigin);
+  place.setTranslation(QvGeVector(kLayoutAt.x, kLayoutAt.y, kLayoutAt.z));
+  std::vector<int> starts;
+  std::vector<QvGePoint> points;
+  shx.getCodeLineStripe(codes.data(), codes.size(), kHeight, 1.0f, starts, points, false);
+  for (auto _ : state) {
+    starts.clear();
+    points.clear();
+    shx.getCodeLineStripe(codes.data(), codes.size(), kHeight, 1.0f, starts, points, false);
+    for (QvGePoint& p : points) {
+      p.transformBy(place);
+    }
+    benchmark::DoNotOptimize(points.data());
+    benchmark::DoNotOptimize(starts.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(points.size()));
+  state.counters["points"] = static_cast<double>(points.size());
+}
+
 }  // namespace
 
 BENCHMARK(case12_font_load_ours);
@@ -313,3 +395,5 @@ BENCHMARK(case13_line_stripe_200k_ours);
 BENCHMARK(case13_line_stripe_200k_append);
 BENCHMARK(case14_hz_width_mixed_ours);
 BENCHMARK(case14_hz_width_ascii_ours);
+BENCHMARK(case15_layout_100k_ours);
+BENCHMARK(case15_layout_100k_stripe);
