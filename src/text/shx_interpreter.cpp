@@ -343,7 +343,11 @@ struct PlaceTrace {
     p.maxYs = ys > p.maxYs ? ys : p.maxYs;
     ++p.count;
     if (p.points != nullptr) {
-      p.points->push_back(QvGePoint(xs, ys + f.outY, 0.0));
+      QvGePoint q(xs, ys + f.outY, 0.0);
+      if (f.map != nullptr) {
+        q.transformBy(*f.map);
+      }
+      p.points->push_back(q);
     }
   }
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "rezarizede/matrix.h"
 #include "rezarizede/point.h"
 #include "shx_stroke_output.h"
 
@@ -84,6 +85,8 @@ struct TraceFrame {
   double sx, sy;
   double b00, b01, b10, b11;
   double outY;
+  // When set, each kept point is moved by this matrix as it is drawn.
+  const QvGeMatrix* map;
 };
 
 // Where placed points go, and what they add up to: the extremes before and after the

@@ -60,7 +60,8 @@ class Layouter {
   // the block; returns the token after its line feed (or the end). With `keep` its points
   // (sheared, in the block frame) and polyline starts are appended to the output.
   std::size_t traceLine(std::size_t from, const LineScales& sc, double originY, bool keep,
-                        TracedLine& line) {
+                        const QvGeMatrix* map, TracedLine& line) {
+    map_ = map;
     line.measures = QvGeTextLineMeasures{};
     line.firstPoint = out_.points.size();
     line.decorations.clear();
@@ -158,6 +159,7 @@ class Layouter {
     const double uy = s * sc.ky;
     TraceFrame f;
     f.outY = originY;
+    f.map = map_;
     if (sc.vertical) {
       // The glyph frame is the line frame turned by +90 degrees, sheared about the glyph's
       // own start.
@@ -192,6 +194,7 @@ class Layouter {
   }
 
   TracePlacement place_{};
+  const QvGeMatrix* map_ = nullptr;
   const Fonts& fonts_;
   const std::vector<Token>& tokens_;
   const QvGeTextOptions& options_;
@@ -278,7 +281,7 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     QvGeTextLayout scratch;
     Layouter probe(fonts, tokens, options, scratch);
     TracedLine first;
-    probe.traceLine(0, sc, 0.0, false, first);
+    probe.traceLine(0, sc, 0.0, false, nullptr, first);
     const double distance = std::hypot(dx, dy);
     const double span = first.measures.span;
     if (distance < QvGeContext::gTol.equalPoint() || !(span > 0.0)) {
@@ -333,49 +336,27 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     Decoration d;
   };
   std::vector<PlacedDecoration> decorations;
+  // The reference point's y, from the justification; middle text (72 = 4) takes it from the
+  // first line's ink once that is traced.
   double refY = 0.0;
-  double refX0 = 0.0;
-  std::size_t next = 0;
-  for (std::size_t k = 0; k == 0 || next < tokens.size(); ++k) {
-    const double originY = (vertical ? 1.0 : -1.0) * static_cast<double>(k) * spacing;
-    next = layouter.traceLine(next, sc, originY, options.keepPoints, line);
-    const QvGeTextLineMeasures& lm = line.measures;
-    const double span = lm.span;
-    double refX = 0.0;
-    if (!asLeft) {
-      refX = h == QvTextHorizontal::kLeft ? 0.0 : h == QvTextHorizontal::kRight ? span : span * 0.5;
+  if (!asLeft && h != QvTextHorizontal::kMiddle) {
+    switch (v) {
+      case QvTextVertical::kTop:
+        refY = heightUsed;
+        break;
+      case QvTextVertical::kMiddle:
+        refY = heightUsed * 0.5;
+        break;
+      case QvTextVertical::kBottom:
+        refY = out.descenderLine;
+        break;
+      case QvTextVertical::kBaseline:
+        break;
     }
-    if (k == 0) {
-      refX0 = refX;
-      if (!asLeft) {
-        if (h == QvTextHorizontal::kMiddle) {
-          refY = !lm.ink.empty ? (lm.ink.minY + lm.ink.maxY) * 0.5
-                 : vertical    ? 0.0
-                               : heightUsed * 0.5;
-        } else {
-          switch (v) {
-            case QvTextVertical::kTop:
-              refY = heightUsed;
-              break;
-            case QvTextVertical::kMiddle:
-              refY = heightUsed * 0.5;
-              break;
-            case QvTextVertical::kBottom:
-              refY = out.descenderLine;
-              break;
-            case QvTextVertical::kBaseline:
-              break;
-          }
-        }
-      }
-      out.referenceX = refX;
-      out.referenceY = refY;
-    }
-    addBox(out.ink, lm.ink, refX0 - refX, originY);
-    addBox(out.inkSheared, lm.inkSheared, refX0 - refX, originY);
-
-    // The line frame to the entity's coordinate system: shift the reference point to the
-    // origin, mirror, rotate, move onto the placement point.
+  }
+  // The line frame to world coordinates: shift the reference point to the origin, mirror,
+  // rotate, move onto the placement point, then from the entity's coordinate system.
+  const auto lineMap = [&](double refX, std::size_t k) {
     const double ox = mx * -refX;
     const double oy = my * -refY;
     QvGeMatrix toEntity;
@@ -386,13 +367,44 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     if (k == 0) {
       out.firstPoint = QvGePoint(0.0, 0.0, 0.0).transformBy(toEntity);
     }
-    const QvGeMatrix map = thenApply(toEntity, toWorld);
+    return thenApply(toEntity, toWorld);
+  };
+  // Left text has its reference point before its lines are traced: their points are placed
+  // as they are drawn. Every other line is traced in its frame first and moved afterwards.
+  const bool leftAligned = asLeft || h == QvTextHorizontal::kLeft;
+  double refX0 = 0.0;
+  std::size_t next = 0;
+  for (std::size_t k = 0; k == 0 || next < tokens.size(); ++k) {
+    const double originY = (vertical ? 1.0 : -1.0) * static_cast<double>(k) * spacing;
+    QvGeMatrix map;
+    if (leftAligned) {
+      map = lineMap(0.0, k);
+    }
+    next = layouter.traceLine(next, sc, originY, options.keepPoints, leftAligned ? &map : nullptr,
+                              line);
+    const QvGeTextLineMeasures& lm = line.measures;
+    double refX = 0.0;
+    if (!leftAligned) {
+      refX = h == QvTextHorizontal::kRight ? lm.span : lm.span * 0.5;
+      if (k == 0 && h == QvTextHorizontal::kMiddle) {
+        refY = !lm.ink.empty ? (lm.ink.minY + lm.ink.maxY) * 0.5
+               : vertical    ? 0.0
+                             : heightUsed * 0.5;
+      }
+      map = lineMap(refX, k);
+      for (std::size_t p = line.firstPoint; p < out.points.size(); ++p) {
+        out.points[p].transformBy(map);
+      }
+    }
+    if (k == 0) {
+      refX0 = refX;
+      out.referenceX = refX;
+      out.referenceY = refY;
+    }
+    addBox(out.ink, lm.ink, refX0 - refX, originY);
+    addBox(out.inkSheared, lm.inkSheared, refX0 - refX, originY);
     out.pointCount += layouter.lastPointCount;
     out.polylineCount += layouter.lastPolylineCount;
-    // The line's points, appended in its frame, move into place.
-    for (std::size_t p = line.firstPoint; p < out.points.size(); ++p) {
-      out.points[p].transformBy(map);
-    }
     for (const Decoration& d : line.decorations) {
       decorations.push_back(PlacedDecoration{lineMaps.size(), originY, d});
     }
