@@ -16,10 +16,10 @@
 // fixed one drawn horizontally only, 2 from the input, 3 none; bits 2-3 the ideograph
 // font, likewise); byte 1 the justification (horizontal: value % 6, vertical: bits 4-5);
 // byte 2 flags (1 backward, 2 upside down, 4 vertical, 8 span = advance, 16 drawing
-// escapes, 32 text as codes, 64 row matrix form); then 14 numbers of 3 bytes each (height,
-// width factor, oblique, rotation, first point x y z, second point x y z, normal x y z;
-// see number()); then uint16 (little-endian) lengths of the text font and the ideograph
-// font, their bytes, and the text (at most kMaxText bytes). Missing bytes read as 0.
+// escapes, 32 text as codes, 64 row matrix form, 128 multi-line text instead); then 14 numbers of 3
+// bytes each (height, width factor, oblique, rotation, first point x y z, second point x y z,
+// normal x y z; see number()); then uint16 (little-endian) lengths of the text font and the
+// ideograph font, their bytes, and the text (at most kMaxText bytes). Missing bytes read as 0.
 //
 // Finite numbers stay within 1e-20..1e20 in magnitude: with larger or subnormal ones the
 // lengths and scales of a layout leave the range of doubles, which no host's drawing
@@ -159,6 +159,11 @@ QvTextStatus expectedStatus(const QvGeShx& shx, const QvGeTextStyle& s, const Qv
   }
   const bool byFirst =
       p.horizontal == QvTextHorizontal::kLeft && p.vertical == QvTextVertical::kBaseline;
+  // Vertical text places left text with a top, middle or bottom row by its first point,
+  // unless the fonts refuse vertical text: either status may be right.
+  if (s.vertical && p.horizontal == QvTextHorizontal::kLeft && !finite(p.secondPoint)) {
+    sure = false;
+  }
   if (!byFirst && !finite(p.secondPoint)) {
     return QvTextStatus::kBadSecondPoint;
   }
@@ -279,6 +284,59 @@ const testsupport::Bytes& fixedIdeographs(int modes) {
 
 }  // namespace
 
+// Multi-line text from the same input: the insertion point, rotation and normal of the
+// single-line placement, the attachment from the justification byte, reference width and
+// line spacing factor from the second point's x and y. The same laws: status, empty on
+// error, counts, both matrix forms bit for bit, measuring only.
+void checkParagraphs(const QvGeShx& shx, const Input& in, const QvGeTextStyle& style,
+                     const QvGeTextPlacement& single, std::uint8_t justification,
+                     const QvGeTextOptions& options) {
+  QvGeParagraphPlacement p;
+  p.insertionPoint = single.firstPoint;
+  p.rotation = single.rotation;
+  p.normal = single.normal;
+  p.attachment = static_cast<QvTextAttachment>(1 + justification % 9);
+  p.referenceWidth = single.secondPoint.x;
+  p.lineSpacingFactor = single.secondPoint.y;
+  p.lineSpacingStyle =
+      (justification & 0x80) != 0 ? QvTextLineSpacing::kExact : QvTextLineSpacing::kAtLeast;
+  std::vector<char> text(in.text.begin(), in.text.end());
+  text.push_back(0);
+  const auto lay = [&](QvGeTextLayout& out, const QvGeTextOptions& o) {
+    return in.asCodes ? out.layoutParagraphCodes(shx, in.codes.data(), in.codes.size(), style, p, o)
+                      : out.layoutParagraphs(shx, text.data(), style, p, o);
+  };
+  const QvMatrixForm form = QvGeContext::gMatrixForm;
+  QvGeTextLayout out;
+  const bool ok = lay(out, options);
+  check(ok == (out.status == QvTextStatus::kOk));
+  if (!ok) {
+    checkEmpty(out);
+    return;
+  }
+  check(!out.lines.empty());
+  check(out.pointCount == out.points.size() && out.polylineCount == out.starts.size());
+  for (std::size_t i = 0; i < out.starts.size(); ++i) {
+    check(out.starts[i] >= 0 && static_cast<std::size_t>(out.starts[i]) < out.points.size());
+    check(i == 0 || out.starts[i] > out.starts[i - 1]);
+  }
+  QvGeContext::gMatrixForm = form == kColumnVectors ? kRowVectors : kColumnVectors;
+  QvGeTextLayout other;
+  lay(other, options);
+  QvGeContext::gMatrixForm = form;
+  checkSameMeasures(out, other);
+  check(out.starts == other.starts && out.points.size() == other.points.size());
+  for (std::size_t i = 0; i < out.points.size(); ++i) {
+    check(sameBits(out.points[i], other.points[i]));
+  }
+  QvGeTextOptions measureOnly = options;
+  measureOnly.keepPoints = false;
+  QvGeTextLayout measured;
+  lay(measured, measureOnly);
+  checkSameMeasures(out, measured);
+  check(measured.points.empty() && measured.starts.empty());
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Reader in(data, size);
   const std::uint8_t fonts = in.byte();
@@ -353,6 +411,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const QvMatrixForm form = QvGeContext::gMatrixForm;
   QvGeContext::gMatrixForm = (flags & 64) != 0 ? kRowVectors : kColumnVectors;
+  if ((flags & 128) != 0) {
+    checkParagraphs(shx, input, style, placement, justification, options);
+    QvGeContext::gMatrixForm = form;
+    return 0;
+  }
   QvGeTextLayout out;
   const bool ok = run(out, shx, input, style, placement, options);
   bool sure = true;

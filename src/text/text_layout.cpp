@@ -211,9 +211,6 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
 
   const QvTextHorizontal h = placement.horizontal;
   out.status = checkInput(style, placement);
-  if (out.status == QvTextStatus::kOk && shx.txtIndex == nullptr && shx.hzIndex == nullptr) {
-    out.status = QvTextStatus::kNoFont;
-  }
   if (out.status != QvTextStatus::kOk) {
     return false;
   }
@@ -258,6 +255,10 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
   const bool byFirstPoint = h == QvTextHorizontal::kLeft && v == QvTextVertical::kBaseline;
   if (!byFirstPoint && !finite(placement.secondPoint)) {
     out.status = QvTextStatus::kBadSecondPoint;
+  } else if (shx.txtIndex == nullptr && shx.hzIndex == nullptr) {
+    out.status = QvTextStatus::kNoFont;
+  }
+  if (out.status != QvTextStatus::kOk) {
     out.notes = 0;
     out.missing.clear();
     return false;
