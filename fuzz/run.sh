@@ -7,7 +7,8 @@
 #
 # Targets: shx_fuzz (default; the library's font reader, measuring and stroking),
 # text_layout_fuzz (the library's text layout), shp_fuzz (qvshx's shape source compiler),
-# lff_fuzz (its LFF importer), dump_fuzz (its compiled-font reader). Each starts from seeds made here under build/fuzz/seeds/TARGET,
+# lff_fuzz (its LFF importer), dump_fuzz (its compiled-font reader), entities_fuzz (its
+# JSON Lines reader of text entities). Each starts from seeds made here under build/fuzz/seeds/TARGET,
 # real fonts among them: romans.lff and a slice of kst32b.lff from Debian's
 # librecad-data (when installed), imported and compiled by qvshx. The library's target
 # also starts from the small fonts in fuzz/corpus. Dictionaries: fuzz/*.dict.
@@ -21,8 +22,9 @@ case "$target" in
   shp_fuzz) max_len=8192 dict=fuzz/shp.dict ;;
   lff_fuzz) max_len=4096 dict=fuzz/lff.dict ;;
   dump_fuzz) max_len=8192 dict=fuzz/shx.dict ;;
+  entities_fuzz) max_len=8192 dict=fuzz/entities.dict ;;
   *) echo "fuzz/run.sh: unknown target '$target' (shx_fuzz, text_layout_fuzz, shp_fuzz," \
-          "lff_fuzz, dump_fuzz)" >&2
+          "lff_fuzz, dump_fuzz, entities_fuzz)" >&2
      exit 2 ;;
 esac
 cmake --preset fuzz >/dev/null
@@ -130,6 +132,14 @@ case "$target" in
       { printf '\4'; cat "$tmp/romans-part.lff"; } >"$seeds/romans-lines"
       { printf '\1'; cat "$tmp/kst32b-part.lff"; } >"$seeds/kst32b"
     fi
+    corpora=("$seeds")
+    ;;
+  entities_fuzz)
+    printf '%s\n' '{"text": "%%c25", "font": "romans.shx", "height": 2.5, "justify": "MC"}' \
+      '{"type": "mtext", "text": "A\\PB", "font": "r.shx", "insert": [1, 2, 3], "width": 40}' \
+      '{"text": "x", "bigfont": "k.shx", "first": [1, 2], "second": [3, 4, 5], "oblique": 15}' \
+      >"$seeds/entities"
+    printf '%s\n' '{"text": "A", "font": "r", "line_spacing": 5}' 'not json' '[1]' >"$seeds/errors"
     corpora=("$seeds")
     ;;
   dump_fuzz)
