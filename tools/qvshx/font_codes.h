@@ -39,9 +39,21 @@ class FontCoder {
   // False with a one-line reason when the text is not UTF-8.
   bool code(const std::string& utf8Text, CodedText& out, std::string& error);
 
+  // The codes the library's text layout reads (QvGeTextLayout::layoutCodes): as `code`
+  // gives them, except that ASCII characters keep their own codes whatever the fonts
+  // hold, so that `%%` codes and the backslash codes of multi-line text reach the layout,
+  // which reports any the font cannot draw; a text font numbered by Unicode takes each
+  // code point as its code. With `dxfEscapes`, `\U+XXXX` becomes that character and
+  // `\M+nXXXX` the character of those two bytes in code page n (1 = 932, 2 = 950,
+  // 3 = 949, 4 = 1361, 5 = 936), each then coded as any other; an escape that does not
+  // decode stays as written.
+  bool codeForLayout(const std::string& utf8Text, bool dxfEscapes, CodedText& out,
+                     std::string& error);
+
  private:
   bool fromIdeographFont(std::uint32_t codePoint, std::uint32_t& code);
   bool fromTextFont(std::uint32_t codePoint, std::uint32_t& code);
+  bool codeText(const std::string& text, bool keepAscii, CodedText& out, std::string& error);
 
   const QvGeShx& shx_;
   CodePointEncoder text_;
