@@ -329,18 +329,31 @@ struct PlaceTrace {
     point(u, v);
   }
   void point(double u, double v) {
-    const double x = f.ox + (f.a00 * u + f.a01 * v);
-    const double y = f.oy + (f.a10 * u + f.a11 * v);
-    const double xs = f.sx + (f.b00 * u + f.b01 * v);
-    const double ys = f.sy + (f.b10 * u + f.b11 * v);
+    double x;
+    double y;
+    double xs;
+    double ys;
+    if (f.alongX) {
+      // Horizontal text: x from u alone, y from v alone, and the shear keeps y. The same
+      // sums as the general case with its zero terms left out.
+      x = f.ox + f.a00 * u;
+      y = f.oy + f.a11 * v;
+      xs = f.sx + (f.b00 * u + f.b01 * v);
+      ys = y;
+    } else {
+      x = f.ox + (f.a00 * u + f.a01 * v);
+      y = f.oy + (f.a10 * u + f.a11 * v);
+      xs = f.sx + (f.b00 * u + f.b01 * v);
+      ys = f.sy + (f.b10 * u + f.b11 * v);
+      p.minYs = ys < p.minYs ? ys : p.minYs;
+      p.maxYs = ys > p.maxYs ? ys : p.maxYs;
+    }
     p.minX = x < p.minX ? x : p.minX;
     p.maxX = x > p.maxX ? x : p.maxX;
     p.minY = y < p.minY ? y : p.minY;
     p.maxY = y > p.maxY ? y : p.maxY;
     p.minXs = xs < p.minXs ? xs : p.minXs;
     p.maxXs = xs > p.maxXs ? xs : p.maxXs;
-    p.minYs = ys < p.minYs ? ys : p.minYs;
-    p.maxYs = ys > p.maxYs ? ys : p.maxYs;
     ++p.count;
     if (p.points != nullptr) {
       QvGePoint q(xs, ys + f.outY, 0.0);

@@ -87,7 +87,11 @@ struct TraceFrame {
   double outY;
   // When set, each kept point is moved by this matrix as it is drawn.
   const QvGeMatrix* map;
+  // a01 = a10 = b10 = 0, b11 = a11 and sy = oy: the sheared y is the plain one (horizontal
+  // text), whose extremes are then kept only as minY and maxY.
+  bool alongX;
 };
+
 
 // Where placed points go, and what they add up to: the extremes before and after the
 // shear (infinite while nothing was drawn), how many points and polylines. Points go to
@@ -101,6 +105,13 @@ struct TracePlacement {
   std::size_t count;
   std::size_t polylines;
 };
+
+// The extremes after the shear of a placement whose frame runs along x: its y extremes are
+// the plain ones.
+inline void completeAlongX(TracePlacement& p) noexcept {
+  p.minYs = p.minY;
+  p.maxYs = p.maxY;
+}
 
 // Traces the shape at `start` from (0, 0) and places what it draws by `frame`; returns
 // where its pen ends, in shape units.

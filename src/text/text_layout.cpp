@@ -113,6 +113,9 @@ class Layouter {
         addDecoration(line, k, openAt_[k], penX);
       }
     }
+    if (!sc.vertical) {
+      completeAlongX(place_);
+    }
     QvGeTextLineMeasures& lm = line.measures;
     lm.ink = boxOf(place_.minX, place_.minY, place_.maxX, place_.maxY, place_.count);
     lm.inkSheared = boxOf(place_.minXs, place_.minYs, place_.maxXs, place_.maxYs, place_.count);
@@ -160,6 +163,7 @@ class Layouter {
     TraceFrame f;
     f.outY = originY;
     f.map = map_;
+    f.alongX = !sc.vertical;
     if (sc.vertical) {
       // The glyph frame is the line frame turned by +90 degrees, sheared about the glyph's
       // own start.
