@@ -13,15 +13,29 @@
 //     it and the code points it found in neither font, the getCodeLineStripe polylines
 //     with every coordinate written so that it reads back as the same double, and
 //     GetCodeWidth.
+//
+//   shx_native layout TEXT_FONT IDEOGRAPH_FONT TEXT_ENCODING IDEOGRAPH_ENCODING KIND TEXT
+//                     [FIELD=VALUE ...]
+//     What the text-layout layer draws for TEXT (UTF-8), as JSON: the codes qvshx's
+//     FontCoder gives it for the layout (codeForLayout) and the code points it found in
+//     neither font, the polylines (points as x, y, z), the measures, and both fonts'
+//     metrics. KIND is "text" (layoutCodes) or "paragraphs" (layoutParagraphCodes); a font
+//     "-" is not loaded. FIELD is a member of the layer's structs by its name: style.height,
+//     style.vertical, options.span, placement.firstPoint=X,Y,Z, placement.horizontal, ...
+//     (placement for a TEXT entity's QvGeTextPlacement and for multi-line text's
+//     QvGeParagraphPlacement alike); values as strtod reads them, flags 0 or 1.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "qvshx/font_codes.h"
 #include "qvshx/text_encoding.h"
+#include "../wasm/layout_json.h"
 #include "rezarizede/shx.h"
+#include "rezarizede/text_layout.h"
 
 namespace {
 
@@ -165,6 +179,182 @@ int writeStrokes(char** argv) {
   return 0;
 }
 
+// The layer's parameters from FIELD=VALUE arguments.
+struct LayoutParameters {
+  QvGeTextStyle style;
+  QvGeTextOptions options;
+  QvGeTextPlacement text;
+  QvGeParagraphPlacement paragraphs;
+};
+
+bool readNumbers(const char* value, double* out, int count) {
+  const char* p = value;
+  for (int i = 0; i < count; ++i) {
+    char* end = nullptr;
+    out[i] = std::strtod(p, &end);
+    if (end == p || (i + 1 < count ? *end != ',' : *end != '\0')) {
+      return false;
+    }
+    p = end + 1;
+  }
+  return true;
+}
+
+bool readParameter(const std::string& argument, LayoutParameters& p) {
+  const std::size_t eq = argument.find('=');
+  if (eq == std::string::npos) {
+    return false;
+  }
+  const std::string name = argument.substr(0, eq);
+  const char* value = argument.c_str() + eq + 1;
+  double v[3] = {0.0, 0.0, 0.0};
+  auto point = [&](QvGePoint& target) {
+    if (!readNumbers(value, v, 3)) {
+      return false;
+    }
+    target = QvGePoint(v[0], v[1], v[2]);
+    return true;
+  };
+  auto vector = [&](QvGeVector& target) {
+    if (!readNumbers(value, v, 3)) {
+      return false;
+    }
+    target = QvGeVector(v[0], v[1], v[2]);
+    return true;
+  };
+  if (name == "placement.firstPoint") {
+    return point(p.text.firstPoint);
+  }
+  if (name == "placement.secondPoint") {
+    return point(p.text.secondPoint);
+  }
+  if (name == "placement.insertionPoint") {
+    return point(p.paragraphs.insertionPoint);
+  }
+  if (name == "placement.normal") {
+    return vector(p.text.normal) && vector(p.paragraphs.normal);
+  }
+  if (!readNumbers(value, v, 1)) {
+    return false;
+  }
+  const double x = v[0];
+  // An enumeration as an int (-1, which none uses, for what an int cannot hold).
+  const int e = x >= -2147483648.0 && x <= 2147483647.0 ? static_cast<int>(x) : -1;
+  struct Number {
+    const char* name;
+    double* target;
+  };
+  const Number numbers[] = {{"style.height", &p.style.height},
+                            {"style.widthFactor", &p.style.widthFactor},
+                            {"style.oblique", &p.style.oblique},
+                            {"options.underline", &p.options.underline},
+                            {"options.overline", &p.options.overline},
+                            {"options.strikeThrough", &p.options.strikeThrough},
+                            {"placement.referenceWidth", &p.paragraphs.referenceWidth},
+                            {"placement.lineSpacingFactor", &p.paragraphs.lineSpacingFactor}};
+  for (const Number& n : numbers) {
+    if (name == n.name) {
+      *n.target = x;
+      return true;
+    }
+  }
+  struct Flag {
+    const char* name;
+    bool* target;
+  };
+  const Flag flags[] = {{"style.backward", &p.style.backward},
+                        {"style.upsideDown", &p.style.upsideDown},
+                        {"style.vertical", &p.style.vertical},
+                        {"options.drawingEscapes", &p.options.drawingEscapes},
+                        {"options.keepPoints", &p.options.keepPoints}};
+  for (const Flag& f : flags) {
+    if (name == f.name) {
+      *f.target = x != 0.0;
+      return true;
+    }
+  }
+  if (name == "placement.rotation") {
+    p.text.rotation = x;
+    p.paragraphs.rotation = x;
+  } else if (name == "placement.horizontal") {
+    p.text.horizontal = static_cast<QvTextHorizontal>(e);
+  } else if (name == "placement.vertical") {
+    p.text.vertical = static_cast<QvTextVertical>(e);
+  } else if (name == "placement.attachment") {
+    p.paragraphs.attachment = static_cast<QvTextAttachment>(e);
+  } else if (name == "placement.lineSpacingStyle") {
+    p.paragraphs.lineSpacingStyle = static_cast<QvTextLineSpacing>(e);
+  } else if (name == "options.span") {
+    p.options.span = static_cast<QvTextSpan>(e);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int writeLayout(int argc, char** argv) {
+  const std::string textFont = argv[0];
+  const std::string ideographFont = argv[1];
+  const std::string kind = argv[4];
+  LayoutParameters p;
+  for (int i = 6; i < argc; ++i) {
+    if (!readParameter(argv[i], p)) {
+      std::fprintf(stderr, "shx_native: not a layout parameter: %s\n", argv[i]);
+      return 2;
+    }
+  }
+  QvGeShx shx;
+  if ((textFont != "-" && shx.SetTxtFont("", textFont.c_str()) != 1) ||
+      (ideographFont != "-" && shx.SetHzFont("", ideographFont.c_str()) != 1)) {
+    std::fprintf(stderr, "shx_native: the fonts did not load\n");
+    return 1;
+  }
+  qvshx::FontCoder coder(shx, argv[2], argv[3]);
+  qvshx::CodedText coded;
+  std::string error;
+  if (!coder.codeForLayout(argv[5], p.options.drawingEscapes, coded, error)) {
+    std::fprintf(stderr, "shx_native: %s\n", error.c_str());
+    return 1;
+  }
+  QvGeTextLayout layout;
+  bool ok = false;
+  if (kind == "paragraphs") {
+    ok = layout.layoutParagraphCodes(shx, coded.codes.data(), coded.codes.size(), p.style,
+                                     p.paragraphs, p.options);
+  } else if (kind == "text") {
+    ok = layout.layoutCodes(shx, coded.codes.data(), coded.codes.size(), p.style, p.text,
+                            p.options);
+  } else {
+    std::fprintf(stderr, "shx_native: KIND is text or paragraphs, not %s\n", kind.c_str());
+    return 2;
+  }
+  std::printf("{\"codes\": ");
+  printList(coded.codes);
+  std::printf(",\n \"missing\": ");
+  printList(coded.missing);
+  std::printf(",\n \"starts\": [");
+  for (std::size_t i = 0; i < layout.starts.size(); ++i) {
+    std::printf("%s%d", i > 0 ? ", " : "", layout.starts[i]);
+  }
+  std::printf("],\n \"points\": [");
+  for (std::size_t i = 0; i < layout.points.size(); ++i) {
+    std::fputs(i > 0 ? ", " : "", stdout);
+    printNumber(layout.points[i].x);
+    std::fputs(", ", stdout);
+    printNumber(layout.points[i].y);
+    std::fputs(", ", stdout);
+    printNumber(layout.points[i].z);
+  }
+  std::string json;
+  shxweb::writeLayoutJson(layout, ok, json);
+  std::printf("],\n \"layout\": %s", json.c_str());
+  shxweb::writeFontMetricsJson(shx.textFontMetrics(), json);
+  std::printf(",\n \"metrics\": {\"text\": %s", json.c_str());
+  shxweb::writeFontMetricsJson(shx.ideographFontMetrics(), json);
+  std::printf(", \"ideograph\": %s}}\n", json.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,9 +365,14 @@ int main(int argc, char** argv) {
   if (command == "strokes" && argc == 10) {
     return writeStrokes(argv + 2);
   }
+  if (command == "layout" && argc >= 8) {
+    return writeLayout(argc - 2, argv + 2);
+  }
   std::fprintf(stderr,
                "usage: shx_native tables\n"
                "       shx_native strokes TEXT_FONT IDEOGRAPH_FONT HEIGHT WIDTH_FACTOR FLIP "
-               "TEXT_ENCODING IDEOGRAPH_ENCODING TEXT\n");
+               "TEXT_ENCODING IDEOGRAPH_ENCODING TEXT\n"
+               "       shx_native layout TEXT_FONT IDEOGRAPH_FONT TEXT_ENCODING "
+               "IDEOGRAPH_ENCODING KIND TEXT [FIELD=VALUE ...]\n");
   return 2;
 }

@@ -21,6 +21,140 @@ const FIRST_IDEOGRAPH_BYTE = 0xa1;
 const LAST_IDEOGRAPH_BYTE = 0xfe;
 const IDEOGRAPH_SIDE = LAST_IDEOGRAPH_BYTE - FIRST_IDEOGRAPH_BYTE + 1;
 
+// The text-layout layer's enumerations (rezarizede/text_layout.h), by the C++ names and
+// with its values: the justifications numbered as drawing files number them.
+export const QvTextHorizontal = Object.freeze({
+  kLeft: 0,
+  kCenter: 1,
+  kRight: 2,
+  kAligned: 3,
+  kMiddle: 4,
+  kFit: 5,
+});
+export const QvTextVertical = Object.freeze({ kBaseline: 0, kBottom: 1, kMiddle: 2, kTop: 3 });
+export const QvTextSpan = Object.freeze({ kInk: 0, kAdvance: 1 });
+export const QvTextAttachment = Object.freeze({
+  kTopLeft: 1,
+  kTopCenter: 2,
+  kTopRight: 3,
+  kMiddleLeft: 4,
+  kMiddleCenter: 5,
+  kMiddleRight: 6,
+  kBottomLeft: 7,
+  kBottomCenter: 8,
+  kBottomRight: 9,
+});
+export const QvTextLineSpacing = Object.freeze({ kAtLeast: 1, kExact: 2 });
+export const QvTextStatus = Object.freeze({
+  kOk: 0,
+  kBadHeight: 1,
+  kBadWidthFactor: 2,
+  kBadOblique: 3,
+  kBadRotation: 4,
+  kBadNormal: 5,
+  kBadFirstPoint: 6,
+  kBadSecondPoint: 7,
+  kBadParagraph: 8,
+  kNoFont: 9,
+});
+/** Flags of a layout's `notes`. */
+export const QvTextNote = Object.freeze({
+  kTextNoteMissingCharacters: 1 << 0,
+  kTextNoteAlignmentFallback: 1 << 1,
+  kTextNoteVerticalRefused: 1 << 2,
+  kTextNoteControlDropped: 1 << 3,
+  kTextNoteUnicodeEscapeLiteral: 1 << 4,
+  kTextNoteCodeSkipped: 1 << 5,
+});
+
+// The layer's structs with their C++ defaults, field by field in the order the module
+// reads them (web/wasm/text_layout_web.cpp). Each field: [name, default, kind], kind
+// "number", "flag", "point" ({x, y, z}, an axis left out 0) or an enumeration's range of
+// values (null: any integer, which the layer itself checks).
+const STYLE_FIELDS = [
+  ["height", 1, "number"],
+  ["widthFactor", 1, "number"],
+  ["oblique", 0, "number"],
+  ["backward", false, "flag"],
+  ["upsideDown", false, "flag"],
+  ["vertical", false, "flag"],
+];
+const OPTION_FIELDS = [
+  ["span", QvTextSpan.kInk, QvTextSpan],
+  ["drawingEscapes", false, "flag"],
+  ["keepPoints", true, "flag"],
+  ["underline", -0.2, "number"],
+  ["overline", 1.2, "number"],
+  ["strikeThrough", 0.5, "number"],
+];
+const ORIGIN = Object.freeze({ x: 0, y: 0, z: 0 });
+const Z_AXIS = Object.freeze({ x: 0, y: 0, z: 1 });
+const TEXT_PLACEMENT_FIELDS = [
+  ["firstPoint", ORIGIN, "point"],
+  ["secondPoint", ORIGIN, "point"],
+  ["rotation", 0, "number"],
+  ["horizontal", QvTextHorizontal.kLeft, QvTextHorizontal],
+  ["vertical", QvTextVertical.kBaseline, QvTextVertical],
+  ["normal", Z_AXIS, "point"],
+];
+const PARAGRAPH_PLACEMENT_FIELDS = [
+  ["insertionPoint", ORIGIN, "point"],
+  ["rotation", 0, "number"],
+  ["attachment", QvTextAttachment.kTopLeft, null],
+  ["referenceWidth", 0, "number"],
+  ["lineSpacingFactor", 1, "number"],
+  ["lineSpacingStyle", QvTextLineSpacing.kAtLeast, null],
+  ["normal", Z_AXIS, "point"],
+];
+const SINGLE_LINE = 0;
+const PARAGRAPHS = 1;
+
+// Writes one struct's fields into params; a field left out takes its default. Numbers
+// are passed as given, NaN and infinities included: the layer reports what it refuses.
+function writeFields(params, what, fields, given = {}) {
+  if (given === null || typeof given !== "object") {
+    throw new TypeError(`${what} must be an object`);
+  }
+  const known = new Set(fields.map(([name]) => name));
+  for (const name of Object.keys(given)) {
+    if (!known.has(name) && given[name] !== undefined) {
+      throw new TypeError(`${what} has no field ${name}`);
+    }
+  }
+  for (const [name, fallback, kind] of fields) {
+    const value = given[name] ?? fallback;
+    const field = `${what}.${name}`;
+    if (kind === "point") {
+      if (value === null || typeof value !== "object" || Array.isArray(value)) {
+        throw new TypeError(`${field} must be a point {x, y, z}`);
+      }
+      for (const axis of ["x", "y", "z"]) {
+        const v = value[axis] ?? 0;
+        if (typeof v !== "number") {
+          throw new TypeError(`${field}.${axis} must be a number`);
+        }
+        params.push(v);
+      }
+    } else if (kind === "flag") {
+      if (typeof value !== "boolean") {
+        throw new TypeError(`${field} must be true or false`);
+      }
+      params.push(value ? 1 : 0);
+    } else if (kind === "number") {
+      if (typeof value !== "number") {
+        throw new TypeError(`${field} must be a number`);
+      }
+      params.push(value);
+    } else {
+      const allowed = kind === null ? null : Object.values(kind);
+      if (!Number.isInteger(value) || (allowed !== null && !allowed.includes(value))) {
+        throw new RangeError(`${field} cannot be ${value}`);
+      }
+      params.push(value);
+    }
+  }
+}
+
 /** A font or an argument the module refused; `message` says why in one line. */
 export class ShxError extends Error {
   constructor(message) {
@@ -381,6 +515,125 @@ export class Shx {
     return trace;
   }
 
+  /**
+   * A loaded font's metrics as the layer reads them (QvGeShx::FontMetrics): capitals'
+   * rise and descenders' depth in shape units, modes (2: the font can be drawn
+   * vertically), whether a text font is numbered by Unicode, and the downward move of its
+   * line-feed shape.
+   * @returns {{loaded: boolean, above: number, below: number, modes: number, unicode: boolean,
+   *   lineFeed: number}}
+   */
+  fontMetrics(kind) {
+    const slot = this._slot(kind);
+    this._m._shx_font_metrics(this._layoutSession(), slot);
+    return JSON.parse(this._layoutText());
+  }
+
+  /**
+   * Converts text to the codes the text layout reads, as qvshx does for its layout
+   * (FontCoder::codeForLayout): as toCodes, except that ASCII characters keep their own
+   * codes whatever the fonts hold (so that `%%` codes and the backslash codes of
+   * multi-line text reach the layout, which reports what a font cannot draw), and a text
+   * font numbered by Unicode takes each code point it has a shape for as its code. With
+   * drawingEscapes, `\\U+XXXX` is that character and `\\M+nXXXX` (n 1..5) the code
+   * 0xXXXX, the two bytes as the ideograph font's code, as the layer reads them; `index`
+   * in `missing` counts UTF-16 units of the text as given.
+   * @returns {{codes: Uint32Array, missing: {index: number, char: string, codePoint: number}[]}}
+   */
+  toLayoutCodes(text, { drawingEscapes = false } = {}) {
+    const items = layoutItems(String(text), drawingEscapes);
+    const codes = new Uint32Array(items.length);
+    const missing = [];
+    const textDefined = this._defined[TEXT_SLOT];
+    const ideographDefined = this._defined[IDEOGRAPH_SLOT];
+    const unicodeFont = this.fontMetrics("text").unicode;
+    const layoutSession = this._layoutSession();
+    let count = 0;
+    for (let k = 0; k < items.length; ++k) {
+      const { codePoint: cp, code: given, index } = items[k];
+      if (given !== undefined) {
+        codes[count++] = given;
+        continue;
+      }
+      if (cp === CARRIAGE_RETURN && items[k + 1]?.codePoint === LINE_FEED) {
+        continue;
+      }
+      let code = DEFAULT_SHAPE_CODE;
+      const ideograph = this._ideographTable.get(cp);
+      const single = this._textTable.get(cp);
+      if (cp < 0x80) {
+        code = cp;
+      } else if (ideograph !== undefined && ideographDefined[cellIndex(ideograph)]) {
+        code = ideograph;
+      } else if (unicodeFont && cp <= 0xffff && this._m._shx_has_text_shape(layoutSession, cp)) {
+        code = cp;
+      } else if (!unicodeFont && single !== undefined && textDefined[single]) {
+        code = single;
+      } else {
+        missing.push({ index, char: String.fromCodePoint(cp), codePoint: cp });
+      }
+      codes[count++] = code;
+    }
+    return { codes: codes.slice(0, count), missing };
+  }
+
+  /**
+   * Lays out one line of text as a drawing's TEXT entity places it: the library's
+   * QvGeTextLayout::layoutCodes on the codes of toLayoutCodes. Each argument has the
+   * fields of the C++ struct of that name, with its defaults and units (angles in
+   * radians, points {x, y, z} in the entity's coordinate system):
+   *   style (QvGeTextStyle): height, widthFactor, oblique, backward, upsideDown, vertical
+   *   placement (QvGeTextPlacement): firstPoint, secondPoint, rotation, horizontal
+   *     (QvTextHorizontal), vertical (QvTextVertical), normal
+   *   options (QvGeTextOptions): span (QvTextSpan), drawingEscapes, keepPoints,
+   *     underline, overline, strikeThrough
+   * @returns {object} the layout (see layoutCodes), with the codes and the characters the
+   *   fonts lack (`missingCharacters`, as toCodes reports them).
+   */
+  layout(text, style = {}, placement = {}, options = {}) {
+    const { codes, missing } = this.toLayoutCodes(text, options);
+    return {
+      ...this.layoutCodes(codes, style, placement, options),
+      codes,
+      missingCharacters: missing,
+    };
+  }
+
+  /**
+   * layout for codes already converted. The result has the members of QvGeTextLayout:
+   * ok (what layout() returns: status is kOk), status (QvTextStatus), notes (QvTextNote
+   * flags), missing (codes drawn with a default shape or not at all), points (x, y, z
+   * triples in world coordinates) and starts (each polyline's first point), with
+   * decorationStart, pointCount, polylineCount, height, widthFactor, rotation (as used),
+   * capLine, descenderLine, lineSpacing, lines ({advance, span, ink, inkSheared} each;
+   * boxes {empty, minX, minY, maxX, maxY}), ink, inkSheared, referenceX, referenceY,
+   * firstPoint and referencePoint.
+   */
+  layoutCodes(codes, style = {}, placement = {}, options = {}) {
+    return this._layout(SINGLE_LINE, codes, style, placement, options, TEXT_PLACEMENT_FIELDS);
+  }
+
+  /**
+   * Lays out multi-line text as a drawing's MTEXT entity places it
+   * (QvGeTextLayout::layoutParagraphCodes on the codes of toLayoutCodes); placement has
+   * the fields of QvGeParagraphPlacement: insertionPoint, rotation, attachment
+   * (QvTextAttachment), referenceWidth, lineSpacingFactor, lineSpacingStyle
+   * (QvTextLineSpacing), normal. The result as layout's.
+   */
+  layoutParagraphs(text, style = {}, placement = {}, options = {}) {
+    const { codes, missing } = this.toLayoutCodes(text, options);
+    return {
+      ...this.layoutParagraphCodes(codes, style, placement, options),
+      codes,
+      missingCharacters: missing,
+    };
+  }
+
+  /** layoutParagraphs for codes already converted. */
+  layoutParagraphCodes(codes, style = {}, placement = {}, options = {}) {
+    return this._layout(PARAGRAPHS, codes, style, placement, options, PARAGRAPH_PLACEMENT_FIELDS);
+  }
+
   /** Bytes of the module's heap in use (malloc'ed and not freed), for leak checks. */
   heapInUse() {
     return this._m._shx_heap_in_use();
@@ -457,6 +710,48 @@ export class Shx {
     }
   }
 
+  _layoutSession() {
+    return this._m._shx_layout_session(this._live());
+  }
+
+  _layoutText() {
+    const m = this._m;
+    const s = this._layoutSession();
+    return latin1Text(
+      new Uint8Array(m.HEAPU8.buffer, m._shx_layout_text(s), m._shx_layout_text_size(s)),
+    );
+  }
+
+  _layout(kind, codes, style, placement, options, placementFields) {
+    const params = [];
+    writeFields(params, "style", STYLE_FIELDS, style);
+    writeFields(params, "options", OPTION_FIELDS, options);
+    writeFields(params, "placement", placementFields, placement);
+    const m = this._m;
+    const session = this._layoutSession();
+    const buffer = m._malloc(params.length * 8);
+    try {
+      new Float64Array(m.HEAPU8.buffer, buffer, params.length).set(params);
+      this._withCodes(codes, (ptr, n) => m._shx_layout(session, kind, ptr, n, buffer));
+    } finally {
+      m._free(buffer);
+    }
+    const result = JSON.parse(this._layoutText());
+    result.missing = Uint32Array.from(result.missing);
+    result.starts = new Int32Array(
+      m.HEAPU8.buffer,
+      m._shx_layout_ints(session),
+      m._shx_layout_ints_size(session),
+    ).slice();
+    result.points = new Float64Array(
+      m.HEAPU8.buffer,
+      m._shx_layout_doubles(session),
+      m._shx_layout_doubles_size(session),
+    ).slice();
+    m._shx_layout_trim(session);
+    return result;
+  }
+
   _text() {
     const m = this._m;
     return latin1Text(
@@ -487,4 +782,40 @@ function cellIndex(code) {
     return -1;
   }
   return (trail - FIRST_IDEOGRAPH_BYTE) * IDEOGRAPH_SIDE + (lead - FIRST_IDEOGRAPH_BYTE);
+}
+
+const BACKSLASH = 0x5c;
+const HEX4 = /^[0-9A-Fa-f]{4}$/;
+
+// The text as layout items, {codePoint, index} each, with drawing-file escapes read when
+// asked: `\U+XXXX` (four hex digits, not a surrogate) as the character it stands for,
+// `\M+nXXXX` (n 1..5) as {code: 0xXXXX}. Any other backslash stays as written.
+function layoutItems(text, drawingEscapes) {
+  const items = [];
+  let i = 0;
+  while (i < text.length) {
+    const index = i;
+    if (drawingEscapes && text.charCodeAt(i) === BACKSLASH) {
+      const unicode = text.startsWith("\\U+", i) && text.slice(i + 3, i + 7);
+      if (unicode && HEX4.test(unicode)) {
+        const cp = parseInt(unicode, 16);
+        if (cp < 0xd800 || cp > 0xdfff) {
+          items.push({ codePoint: cp, index });
+          i += 7;
+          continue;
+        }
+      }
+      const bytes =
+        text.startsWith("\\M+", i) && /[1-5]/.test(text[i + 3] ?? "") && text.slice(i + 4, i + 8);
+      if (bytes && HEX4.test(bytes)) {
+        items.push({ code: parseInt(bytes, 16), index });
+        i += 8;
+        continue;
+      }
+    }
+    const cp = text.codePointAt(i);
+    items.push({ codePoint: cp, index });
+    i += cp > 0xffff ? 2 : 1;
+  }
+  return items;
 }

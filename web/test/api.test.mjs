@@ -516,6 +516,9 @@ test("memory stays flat over 10,000 calls", async () => {
       () => s.compile(head + "*65,3,a\n2,xyz,0\n"),
       () => s.dump(compiled),
       () => s.traceGlyph("ideograph", 0xc6fc),
+      () => s.layout("日本 %%c25", { height: 2.5, oblique: 0.2 }, { horizontal: 1, rotation: 0.5 }),
+      () => s.layoutParagraphs("{\\H2;A}\\PB", { height: 2 }, { referenceWidth: 10 }),
+      () => s.fontMetrics("text"),
       () => assert.throws(() => s.loadFont(compiled.subarray(0, 40))),
     ];
     // Whole rounds, so that the session holds the results of the same last call when the

@@ -81,3 +81,52 @@ export function nativeStrokes({
     width: parsed.width,
   };
 }
+
+// A layout struct's fields as shx_native's FIELD=VALUE arguments: points as X,Y,Z, flags
+// as 0 or 1, numbers as JavaScript writes them (which strtod reads back exactly).
+function layoutArguments(prefix, fields = {}) {
+  return Object.entries(fields).map(([name, value]) => {
+    let text;
+    if (typeof value === "boolean") {
+      text = value ? "1" : "0";
+    } else if (typeof value === "object") {
+      text = [value.x ?? 0, value.y ?? 0, value.z ?? 0].map(String).join(",");
+    } else {
+      text = String(value);
+    }
+    return `${prefix}.${name}=${text}`;
+  });
+}
+
+/**
+ * What the library's text layout draws for text (see shx_native.cpp), run natively: the
+ * codes qvshx's FontCoder gives the text for the layout, the code points it found in
+ * neither font, the points (x, y, z), the starts, the measures and both fonts' metrics.
+ * kind "text" or "paragraphs"; a font left out is not loaded.
+ */
+export function nativeLayout({
+  textFont = "-",
+  ideographFont = "-",
+  textEncoding = "ISO-8859-1",
+  ideographEncoding = "EUC-JP",
+  kind = "text",
+  text,
+  style,
+  placement,
+  options,
+}) {
+  const args = [textFont, ideographFont, textEncoding, ideographEncoding, kind, text];
+  args.push(
+    ...layoutArguments("style", style),
+    ...layoutArguments("placement", placement),
+    ...layoutArguments("options", options),
+  );
+  const parsed = JSON.parse(execFileSync(shxNative, ["layout", ...args], { encoding: "utf8" }));
+  return {
+    ...parsed,
+    codes: Uint32Array.from(parsed.codes),
+    starts: Int32Array.from(parsed.starts),
+    points: Float64Array.from(parsed.points),
+    layout: { ...parsed.layout, missing: Uint32Array.from(parsed.layout.missing) },
+  };
+}

@@ -18,6 +18,7 @@
 #include "qvshx/shape_font.h"
 #include "qvshx/shp_source.h"
 #include "qvshx/shx_layout.h"
+#include "text_layout_web.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ struct FontSlot {
 struct ShxSession {
   FontSlot slots[2];
   shxweb::ShapeStroker shx;
+  // The text-layout layer's fonts (the loaded ones only) and its last result.
+  shxweb::LayoutSession layout;
 
   std::vector<int> starts;
   std::vector<QvGePoint> points;
@@ -96,6 +99,13 @@ bool reload(ShxSession& s, std::string& error) {
       error = std::string("the library's loader refused the file as ") + kindName(kind);
       return false;
     }
+  }
+  const FontSlot& text = s.slots[kTextSlot];
+  const FontSlot& ideograph = s.slots[kIdeographSlot];
+  if (!shxweb::reloadLayoutFonts(s.layout, text.present ? &text.file : nullptr,
+                                 ideograph.present ? &ideograph.file : nullptr)) {
+    error = "the library's loader refused the file";
+    return false;
   }
   s.shx = fresh;
   computeDefined(s, kTextSlot);
@@ -184,6 +194,11 @@ EMSCRIPTEN_KEEPALIVE void shx_unload_font(ShxSession* s, int slot) {
   // library has loaded before.
   std::string error;
   reload(*s, error);
+}
+
+// The session's text layout (text_layout_web.cpp).
+EMSCRIPTEN_KEEPALIVE shxweb::LayoutSession* shx_layout_session(ShxSession* s) {
+  return &s->layout;
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* shx_defined(ShxSession* s, int slot) {
