@@ -9,6 +9,7 @@ import { createEditor } from "./editor.js";
 import { createGlyphView } from "./glyph_view.js";
 import { createGrid } from "./grid.js";
 import { guard, report, showMessage } from "./messages.js";
+import { createPlacementPanel } from "./placement.js";
 import { store } from "./store.js";
 import { renderText } from "./text_view.js";
 
@@ -18,6 +19,7 @@ const DEMO_FONTS = ["romans.shx", "kst32b.shx"];
 let grid;
 let glyphView;
 let editor;
+let placement;
 
 function fontSummary() {
   const parts = ["text", "ideograph"].map((kind) => {
@@ -34,6 +36,7 @@ function fontSummary() {
 function fontsChanged() {
   fontSummary();
   renderText();
+  placement.fontsChanged();
   grid.show(grid.kind);
   const sel = store.selected;
   if (sel && store.fonts.font(sel.kind).codes.includes(sel.code)) {
@@ -178,6 +181,7 @@ async function main() {
     $("grid"),
     guard("Opening the glyph", (kind, code) => glyphView.open(kind, code)),
   );
+  placement = createPlacementPanel({ guard });
   wireText();
   wireGlyphs();
   wireFiles();

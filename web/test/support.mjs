@@ -85,7 +85,8 @@ export function nativeStrokes({
 // A layout struct's fields as shx_native's FIELD=VALUE arguments: points as X,Y,Z, flags
 // as 0 or 1, numbers as JavaScript writes them (which strtod reads back exactly).
 function layoutArguments(prefix, fields = {}) {
-  return Object.entries(fields).map(([name, value]) => {
+  const given = Object.entries(fields).filter(([, value]) => value !== undefined);
+  return given.map(([name, value]) => {
     let text;
     if (typeof value === "boolean") {
       text = value ? "1" : "0";
