@@ -41,7 +41,9 @@ const std::map<std::string, DemoFont> kDemoFonts = {
     {"kst32b-v.shx", {"kst32b.lff", "EUC-JP", false, true}},
 };
 
-std::string sheetPath() { return std::string(QVSHX_TEST_FIXTURES) + "/../../../examples/drawing-sheet.jsonl"; }
+std::string sheetPath() {
+  return std::string(QVSHX_TEST_FIXTURES) + "/../../../examples/drawing-sheet.jsonl";
+}
 
 // An LFF font imported and compiled. Of the 2.8 MB ideograph font only the glyphs whose
 // code points occur in `used` are imported, which is all the sheet draws from it.
@@ -53,7 +55,8 @@ std::vector<std::uint8_t> demoFont(const DemoFont& f, const std::set<std::uint32
   for (std::string line; std::getline(in, line);) {
     if (slice && !line.empty() && line[0] == '[') {
       const std::size_t digits = line.find_first_of("0123456789abcdefABCDEF");
-      keep = used.count(static_cast<std::uint32_t>(std::stoul(line.substr(digits), nullptr, 16))) != 0;
+      keep =
+          used.count(static_cast<std::uint32_t>(std::stoul(line.substr(digits), nullptr, 16))) != 0;
     }
     if (keep) {
       text += line + "\n";
@@ -107,8 +110,7 @@ TEST(DrawingSheet, EveryEntityReadsAndLaysOutCleanly) {
     unicodeFont |= e.font == fontDir + "/romans-u.shx";
   }
   EXPECT_EQ(justifications.size(), 15u) << "L C R A M F and the nine of TL..BR";
-  EXPECT_TRUE(rotated && oblique && backward && upsideDown && vertical && paragraph &&
-              unicodeFont);
+  EXPECT_TRUE(rotated && oblique && backward && upsideDown && vertical && paragraph && unicodeFont);
   EXPECT_NE(content.find("%%c25%%p0.1"), std::string::npos);
   EXPECT_NE(content.find("%%d"), std::string::npos);
   EXPECT_NE(content.find("%%u"), std::string::npos);
@@ -128,15 +130,16 @@ TEST(DrawingSheet, EveryEntityReadsAndLaysOutCleanly) {
       if (bytes.empty()) {
         bytes = demoFont(kDemoFonts.at(name), used);
       }
-      const int loaded = path == &e.font ? shx.SetTextFontFromBytes(bytes.data(), bytes.size())
-                                         : shx.SetIdeographFontFromBytes(bytes.data(), bytes.size());
+      const int loaded = path == &e.font
+                             ? shx.SetTextFontFromBytes(bytes.data(), bytes.size())
+                             : shx.SetIdeographFontFromBytes(bytes.data(), bytes.size());
       ASSERT_EQ(loaded, 1) << name;
     }
-    qvshx::FontCoder coder(
-        shx, e.encoding.empty() ? qvshx::kDefaultTextEncoding : e.encoding,
-        e.ideographFont.empty()
-            ? std::string()
-            : (e.ideographEncoding.empty() ? qvshx::kDefaultIdeographEncoding : e.ideographEncoding));
+    qvshx::FontCoder coder(shx, e.encoding.empty() ? qvshx::kDefaultTextEncoding : e.encoding,
+                           e.ideographFont.empty()
+                               ? std::string()
+                               : (e.ideographEncoding.empty() ? qvshx::kDefaultIdeographEncoding
+                                                              : e.ideographEncoding));
     qvshx::CodedText coded;
     std::string error;
     ASSERT_TRUE(coder.codeForLayout(e.text, e.dxfEscapes, coded, error)) << error;
@@ -144,12 +147,11 @@ TEST(DrawingSheet, EveryEntityReadsAndLaysOutCleanly) {
     QvGeTextOptions options;
     options.drawingEscapes = e.dxfEscapes;
     QvGeTextLayout layout;
-    const bool ok =
-        e.kind == qvshx::EntityKind::kText
-            ? layout.layoutCodes(shx, coded.codes.data(), coded.codes.size(), e.style, e.placement,
-                                 options)
-            : layout.layoutParagraphCodes(shx, coded.codes.data(), coded.codes.size(), e.style,
-                                          e.paragraph, options);
+    const bool ok = e.kind == qvshx::EntityKind::kText
+                        ? layout.layoutCodes(shx, coded.codes.data(), coded.codes.size(), e.style,
+                                             e.placement, options)
+                        : layout.layoutParagraphCodes(shx, coded.codes.data(), coded.codes.size(),
+                                                      e.style, e.paragraph, options);
     EXPECT_TRUE(ok);
     EXPECT_EQ(layout.status, QvTextStatus::kOk);
     EXPECT_EQ(layout.notes, 0u) << "missing, refused, fallen back or skipped";

@@ -279,8 +279,8 @@ TEST(LffUnicode, RenderMeasureAndSpecimenFindTheEuroSignByCodePoint) {
     ASSERT_EQ(qvshx_test::qvshx(dir, "import-lff '" + lff + "' " + args).status, 0) << args;
   }
   for (const char* name : {"u", "l"}) {
-    const qvshx_test::ProgramRun r = qvshx_test::qvshx(
-        dir, "compile '" + dir / name + ".shp' -o '" + dir / name + ".shx'");
+    const qvshx_test::ProgramRun r =
+        qvshx_test::qvshx(dir, "compile '" + dir / name + ".shp' -o '" + dir / name + ".shx'");
     ASSERT_EQ(r.status, 0) << r.err;
   }
   const std::string text = "'12,50 €'";
@@ -288,9 +288,9 @@ TEST(LffUnicode, RenderMeasureAndSpecimenFindTheEuroSignByCodePoint) {
       dir, "render --strict --font '" + dir / "u.shx" + "' -o '" + dir / "u.svg" + "' " + text);
   ASSERT_EQ(ru.status, 0) << ru.err;
   EXPECT_EQ(ru.err, "");
-  const qvshx_test::ProgramRun rl = qvshx_test::qvshx(
-      dir, "render --strict --font '" + dir / "l.shx" + "' --encoding ISO-8859-15 -o '" +
-               dir / "l.svg" + "' " + text);
+  const qvshx_test::ProgramRun rl =
+      qvshx_test::qvshx(dir, "render --strict --font '" + dir / "l.shx" +
+                                 "' --encoding ISO-8859-15 -o '" + dir / "l.svg" + "' " + text);
   ASSERT_EQ(rl.status, 0) << rl.err;
   const qvshx_test::Polylines u = qvshx_test::readPolylines(qvshx_test::slurp(dir / "u.svg"));
   const qvshx_test::Polylines l = qvshx_test::readPolylines(qvshx_test::slurp(dir / "l.svg"));

@@ -94,8 +94,8 @@ TEST(ShpCompile, UnicodeFontHasTheTextLayoutWithTwoByteSubshapes) {
   EXPECT_EQ(slice(b, description, 10),
             (std::vector<std::uint8_t>{'U', 'N', 'I', 0, 6, 2, 0, 0, 0, 0}));
   const std::vector<std::uint8_t> euro = {'e', 'u', 'r', 'o', 0, 7, 0, 0x41, 14, 7, 0, 0x3F, 0};
-  const std::vector<std::uint8_t> empty = {'e', 'm', 'p', 't', 'y', ' ', 's', 'e', 't',
-                                           0,   7,   0x20, 0xAC, 0};
+  const std::vector<std::uint8_t> empty = {'e', 'm', 'p', 't', 'y',  ' ',  's',
+                                           'e', 't', 0,   7,   0x20, 0xAC, 0};
   EXPECT_EQ(slice(b, b.size() - empty.size() - euro.size(), euro.size()), euro);
   EXPECT_EQ(slice(b, b.size() - empty.size(), empty.size()), empty);
 
@@ -298,8 +298,7 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
       {"modes 1", "*0,4,E\n6,2,1,0\n", 1, "modes must be 0"},
       {"unicode font of another encoding", "*UNIFONT,6,U\n6,2,0,1,0,0\n", 1, "encoding 1"},
       {"unicode description of 4 bytes", "*UNIFONT,4,U\n6,2,0,0\n", 1, "must hold 6 bytes"},
-      {"*UNIFONT not first", head + "*UNIFONT,6,U\n6,2,0,0,0,0\n", 3,
-       "*UNIFONT must be the first"},
+      {"*UNIFONT not first", head + "*UNIFONT,6,U\n6,2,0,0,0,0\n", 3, "*UNIFONT must be the first"},
       {"unicode subshape 0", "*UNIFONT,6,U\n6,2,0,0,0,0\n*041,3,a\n7,0,0\n", 4,
        "out of range for the subshape number"},
       {"*BIGFONT line not first", head + "*BIGFONT 1,1,0A1,0FE\n", 3,

@@ -31,9 +31,7 @@ double arcMaxX(Point2 s, Point2 e, double b) {
 }
 
 // Smallest x an arc of bulge b from s to e reaches: the largest of its mirror image.
-double arcMinX(Point2 s, Point2 e, double b) {
-  return -arcMaxX({-s.x, s.y}, {-e.x, e.y}, -b);
-}
+double arcMinX(Point2 s, Point2 e, double b) { return -arcMaxX({-s.x, s.y}, {-e.x, e.y}, -b); }
 
 // The vertical frame of a dual-orientation font, in shape units.
 struct VerticalFrame {
@@ -271,9 +269,9 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
         }
       }
     }
-    vertical = VerticalFrame{above, above + std::lround(-lowest) +
-                                        std::max(0L, std::lround(lff.letterSpacing *
-                                                                 options.scale))};
+    vertical =
+        VerticalFrame{above, above + std::lround(-lowest) +
+                                 std::max(0L, std::lround(lff.letterSpacing * options.scale))};
   }
   for (std::size_t i = 0; i < lff.glyphs.size(); ++i) {
     const LffGlyph& g = lff.glyphs[i];
@@ -359,15 +357,15 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
   font.unicode = options.unicode;
   if (options.unicode) {
     // Encoding 0 (Unicode), type 0 (may be embedded).
-    font.shapes.push_back(Shape{0,
-                                fontName,
-                                {static_cast<std::uint8_t>(above), static_cast<std::uint8_t>(below),
-                                 modes, 0, 0, 0}});
-  } else {
     font.shapes.push_back(Shape{
         0,
         fontName,
-        {static_cast<std::uint8_t>(above), static_cast<std::uint8_t>(below), modes, 0}});
+        {static_cast<std::uint8_t>(above), static_cast<std::uint8_t>(below), modes, 0, 0, 0}});
+  } else {
+    font.shapes.push_back(
+        Shape{0,
+              fontName,
+              {static_cast<std::uint8_t>(above), static_cast<std::uint8_t>(below), modes, 0}});
   }
   for (auto& kv : shapes) {
     font.shapes.push_back(std::move(kv.second));
@@ -381,25 +379,24 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
   const std::string kindText = ideographs        ? "an ideograph font"
                                : options.unicode ? "a text font numbered by Unicode"
                                                  : "a text font";
-  r.summary =
-      "imported " + std::to_string(r.imported) + " of " + std::to_string(r.glyphs) +
-      " glyphs into " + kindText + (options.unicode ? "" : " (" + options.encoding + ")") +
-      (options.dualOrientation ? ", horizontal and vertical" : "") + "; left out " +
-      std::to_string(leftOut) + ": " + std::to_string(r.notEncodable) +
-      (options.unicode ? " outside U+0001..U+FFFF (or U+000A), "
-       : ideographs    ? " not mapping into 0xA1..0xFE pairs, "
-                       : " not encodable as one byte, ") +
-      std::to_string(r.taken) + " on codes already taken, " + std::to_string(r.tooLong) +
-      " longer than " + std::to_string(kMaxDefBytes) + " bytes";
+  r.summary = "imported " + std::to_string(r.imported) + " of " + std::to_string(r.glyphs) +
+              " glyphs into " + kindText + (options.unicode ? "" : " (" + options.encoding + ")") +
+              (options.dualOrientation ? ", horizontal and vertical" : "") + "; left out " +
+              std::to_string(leftOut) + ": " + std::to_string(r.notEncodable) +
+              (options.unicode ? " outside U+0001..U+FFFF (or U+000A), "
+               : ideographs    ? " not mapping into 0xA1..0xFE pairs, "
+                               : " not encodable as one byte, ") +
+              std::to_string(r.taken) + " on codes already taken, " + std::to_string(r.tooLong) +
+              " longer than " + std::to_string(kMaxDefBytes) + " bytes";
 
   r.headerComments = {
       "Shape source made by qvshx import-lff from " +
           (options.sourceName.empty() ? std::string("LFF") : options.sourceName) +
           (lff.name.empty() ? "" : " (" + sanitizeName(lff.name) + ")"),
-      options.unicode ? std::string("Unicode: text font numbered by code point (*UNIFONT)")
-                      : "Encoding " + options.encoding +
-                            (ideographs ? ": ideograph font keyed by two-byte codes"
-                                        : ": text font"),
+      options.unicode
+          ? std::string("Unicode: text font numbered by code point (*UNIFONT)")
+          : "Encoding " + options.encoding +
+                (ideographs ? ": ideograph font keyed by two-byte codes" : ": text font"),
       "Scale: 1 LFF unit = " + shortNumberText(options.scale) +
           " shape units; capitals (9 LFF units) = above " + std::to_string(above),
       std::string("Arcs: ") + (options.arcs == ArcMode::kBulge ? "bulge arcs (codes 12 and 13)"

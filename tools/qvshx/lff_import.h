@@ -29,7 +29,7 @@ struct ImportOptions {
   // its horizontal start; its last, also guarded, from its horizontal end down to the
   // next glyph's top centre, one vertical pitch lower (above + below + letter spacing).
   bool dualOrientation = false;
-  double scale = 10.0;   // shape units per LFF unit
+  double scale = 10.0;  // shape units per LFF unit
   ArcMode arcs = ArcMode::kBulge;
   std::string sourceName;  // for the comment block
 };

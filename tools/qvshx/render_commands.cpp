@@ -313,8 +313,7 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
       continue;  // a code defined twice: the loader keeps the later one, drawn once
     }
     lastCode = code;
-    const std::string rowLabel =
-        ideograph ? hex(row, 2) + "__" : hex(row, unicode ? 3 : 1) + "_";
+    const std::string rowLabel = ideograph ? hex(row, 2) + "__" : hex(row, unicode ? 3 : 1) + "_";
     if (rows.empty() || rows.back().label != rowLabel) {
       rows.push_back(SpecimenRow{rowLabel, {}});
     }
@@ -342,12 +341,13 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
     rows.back().cells.push_back(std::move(cell));
     ++glyphs;
   }
-  const std::string title =
-      baseName(o.font) + ": " +
-      (ideograph ? "ideograph font" : unicode ? "text font numbered by Unicode" : "text font") +
-      ", " + std::to_string(glyphs) + " glyphs. Code = row + column (hex" +
-      (ideograph ? ", lead byte + trail byte" : "") + ")" +
-      (unicode ? ", the code point." : "; Unicode from " + encoding + ".");
+  const std::string title = baseName(o.font) + ": " +
+                            (ideograph ? "ideograph font"
+                             : unicode ? "text font numbered by Unicode"
+                                       : "text font") +
+                            ", " + std::to_string(glyphs) + " glyphs. Code = row + column (hex" +
+                            (ideograph ? ", lead byte + trail byte" : "") + ")" +
+                            (unicode ? ", the code point." : "; Unicode from " + encoding + ".");
   const std::string svg =
       specimenSvg(title, columns, rows, drawable ? static_cast<double>(std::fabs(height)) : 1.0);
   if (!writeOutput(o.output, svg, error)) {

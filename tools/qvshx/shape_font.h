@@ -15,13 +15,13 @@ namespace qvshx {
 enum class FontKind { kText, kIdeograph };
 
 // Limits of the source form and of the layouts the library's loaders read.
-constexpr std::size_t kMaxSourceLine = 128;  // characters per source line
-constexpr std::size_t kMaxDefBytes = 2000;   // shape bytes per shape
-constexpr unsigned kMaxTextShape = 258;      // 256..258: degree, plus-minus, diameter
+constexpr std::size_t kMaxSourceLine = 128;    // characters per source line
+constexpr std::size_t kMaxDefBytes = 2000;     // shape bytes per shape
+constexpr unsigned kMaxTextShape = 258;        // 256..258: degree, plus-minus, diameter
 constexpr unsigned kMaxUnicodeShape = 0xFFFF;  // a Unicode font's codes: 16-bit index entries
-constexpr std::size_t kMaxLeadRanges = 5;    // escape ranges an ideograph font's header holds
-constexpr unsigned kFirstCodeByte = 0xA1;    // the ideograph loader indexes lead and trail
-constexpr unsigned kLastCodeByte = 0xFE;     // bytes 0xA1..0xFE only
+constexpr std::size_t kMaxLeadRanges = 5;      // escape ranges an ideograph font's header holds
+constexpr unsigned kFirstCodeByte = 0xA1;      // the ideograph loader indexes lead and trail
+constexpr unsigned kLastCodeByte = 0xFE;       // bytes 0xA1..0xFE only
 
 struct Shape {
   unsigned number = 0;              // character code; lead * 256 + trail in an ideograph font
@@ -61,10 +61,10 @@ std::string formatDiagnostic(const std::string& file, const Diagnostic& d);
 
 // One command of a shape's shape bytes, as decodeCommands splits them.
 struct ShapeCommand {
-  int op = 0;               // command or vector byte, 0..255
-  std::vector<int> params;  // parameter values, signed where the command's are signed
-  std::size_t first = 0;    // index of the command byte among the shape's values
-  bool guarded = false;     // follows a code 14: skipped in horizontal text
+  int op = 0;                  // command or vector byte, 0..255
+  std::vector<int> params;     // parameter values, signed where the command's are signed
+  std::size_t first = 0;       // index of the command byte among the shape's values
+  bool guarded = false;        // follows a code 14: skipped in horizontal text
   bool twoByteNumber = false;  // code 7 of a Unicode font: the subshape number takes 2 bytes
 };
 

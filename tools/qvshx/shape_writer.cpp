@@ -117,8 +117,10 @@ void ShapeByteWriter::guardedMove(long dx, long dy) {
   for (long i = 1; i <= k && bytes_.size() <= kMaxDefBytes; ++i) {
     // Equal steps of at most 127 units; with k minimal no step is (0, 0), which would end
     // a code 9 early.
-    const long nx = std::lround(static_cast<double>(i) * static_cast<double>(dx) / static_cast<double>(k));
-    const long ny = std::lround(static_cast<double>(i) * static_cast<double>(dy) / static_cast<double>(k));
+    const long nx =
+        std::lround(static_cast<double>(i) * static_cast<double>(dx) / static_cast<double>(k));
+    const long ny =
+        std::lround(static_cast<double>(i) * static_cast<double>(dy) / static_cast<double>(k));
     bytes_.push_back(byte(static_cast<int>(nx - px)));
     bytes_.push_back(byte(static_cast<int>(ny - py)));
     px = nx;
