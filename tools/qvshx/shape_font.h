@@ -79,8 +79,8 @@ struct CommandIssue {
 // as written in source (negative numbers negative) unless `compiled` is set, in which case
 // they are bytes 0..255 and signed parameters are read as two's complement. In a Unicode
 // font (`unicode`) the subshape number of code 7 is one value 1..65535 in source, and two
-// bytes (high byte first) compiled. Returns true when no issue was found; the commands
-// decoded up to the first issue are in `out`.
+// bytes (high byte first) compiled. Returns true when every value decodes cleanly; the commands
+// decoded up to the first problem are in `out`.
 bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<ShapeCommand>& out,
                     std::vector<CommandIssue>& issues, bool unicode = false);
 
