@@ -80,6 +80,44 @@ TEST(ShpCompile, IdeographFontExampleHasTheLoaderLayout) {
   EXPECT_EQ(slice(b, 58, 8), (std::vector<std::uint8_t>{'c', '1', 0, 1, 0xF0, 2, 0x10, 0}));
 }
 
+// A Unicode font keeps the text-font layout; its description holds six bytes, its index
+// numbers above 255, and each subshape number two bytes, high byte first, however small.
+TEST(ShpCompile, UnicodeFontHasTheTextLayoutWithTwoByteSubshapes) {
+  const auto b = compileOk(fixture("unicode.shp"));
+  ASSERT_GE(b.size(), 30u + 4 * 7);
+  EXPECT_EQ(le16(b, 28), 7);
+  EXPECT_EQ(le16(b, 30), 0);
+  EXPECT_EQ(le16(b, 32), 10) << "UNI NUL and six bytes";
+  EXPECT_EQ(le16(b, 30 + 4 * 5), 0x20AC);
+  EXPECT_EQ(le16(b, 30 + 4 * 6), 0x2205);
+  const std::size_t description = 30 + 4 * 7;
+  EXPECT_EQ(slice(b, description, 10),
+            (std::vector<std::uint8_t>{'U', 'N', 'I', 0, 6, 2, 0, 0, 0, 0}));
+  const std::vector<std::uint8_t> euro = {'e', 'u', 'r', 'o', 0, 7, 0, 0x41, 14, 7, 0, 0x3F, 0};
+  const std::vector<std::uint8_t> empty = {'e', 'm', 'p', 't', 'y',  ' ',  's',
+                                           'e', 't', 0,   7,   0x20, 0xAC, 0};
+  EXPECT_EQ(slice(b, b.size() - empty.size() - euro.size(), euro.size()), euro);
+  EXPECT_EQ(slice(b, b.size() - empty.size(), empty.size()), empty);
+
+  ShapeFont read;
+  std::string error;
+  ASSERT_TRUE(qvshx::readCompiledFont(b, read, error)) << error;
+  EXPECT_TRUE(read.unicode);
+  // The same bytes in an ordinary text font are a one-byte subshape 0 (refused), so the
+  // flag is what makes them a two-byte number.
+  std::vector<qvshx::ShapeCommand> commands;
+  std::vector<qvshx::CommandIssue> issues;
+  const std::vector<long> values(euro.begin() + 5, euro.end());
+  ASSERT_TRUE(qvshx::decodeCommands(values, true, commands, issues, true));
+  ASSERT_EQ(commands.size(), 4u);
+  EXPECT_EQ(commands[0].params, std::vector<int>{0x41});
+  EXPECT_TRUE(commands[2].guarded);
+  EXPECT_EQ(commands[2].params, std::vector<int>{0x3F});
+  EXPECT_EQ(qvshx::commandSource(commands[0]), "7,00041");
+  commands.clear();
+  EXPECT_FALSE(qvshx::decodeCommands(values, true, commands, issues, false));
+}
+
 TEST(ShpCompile, NumbersFollowTheLeadingZeroRule) {
   struct Case {
     const char* token;
@@ -110,7 +148,7 @@ TEST(ShpCompile, CommentsBlankLinesParenthesesAndLineBreaksCarryNoMeaning) {
 
 // dump writes source that compiles back to the identical bytes.
 TEST(ShpCompile, FixturesRoundTripThroughTheWriter) {
-  for (const char* name : {"all_commands.shp", "ideographs.shp"}) {
+  for (const char* name : {"all_commands.shp", "ideographs.shp", "unicode.shp"}) {
     SCOPED_TRACE(name);
     const std::vector<std::uint8_t> bytes = compileOk(fixture(name));
     ShapeFont read;
@@ -160,7 +198,7 @@ TEST(ShpCompile, FiveEscapeRangesFitTheHeaderAndSixDoNot) {
 // Files written by other tools carry no signature of ours: the layout that accounts for
 // every byte of the file decides, and an ideograph font's ranges come from its lead bytes.
 TEST(ShpCompile, ReaderRecognisesBothLayoutsWithoutOurSignature) {
-  for (const char* name : {"all_commands.shp", "ideographs.shp"}) {
+  for (const char* name : {"all_commands.shp", "ideographs.shp", "unicode.shp"}) {
     SCOPED_TRACE(name);
     std::vector<std::uint8_t> bytes = compileOk(fixture(name));
     ShapeFont signed_;
@@ -173,6 +211,7 @@ TEST(ShpCompile, ReaderRecognisesBothLayoutsWithoutOurSignature) {
     ShapeFont font;
     ASSERT_TRUE(qvshx::readCompiledFont(bytes, font, error)) << error;
     EXPECT_EQ(font.kind, signed_.kind);
+    EXPECT_EQ(font.unicode, signed_.unicode);
     ASSERT_EQ(font.shapes.size(), signed_.shapes.size());
     for (std::size_t i = 0; i < font.shapes.size(); ++i) {
       EXPECT_EQ(font.shapes[i].number, signed_.shapes[i].number);
@@ -257,7 +296,11 @@ TEST(ShpCompile, ErrorsNameTheirLine) {
       {"description of 5 bytes", "*0,5,E\n6,2,0,0,0\n*65,2,a\n2,0\n", 1, "must hold 4 bytes"},
       {"above beyond a signed byte", "*0,4,E\n200,2,0,0\n", 1, "above 200 is out of range"},
       {"modes 1", "*0,4,E\n6,2,1,0\n", 1, "modes must be 0"},
-      {"unicode font", "*UNIFONT,6,U\n6,2,0,0,0,0\n", 1, "*UNIFONT"},
+      {"unicode font of another encoding", "*UNIFONT,6,U\n6,2,0,1,0,0\n", 1, "encoding 1"},
+      {"unicode description of 4 bytes", "*UNIFONT,4,U\n6,2,0,0\n", 1, "must hold 6 bytes"},
+      {"*UNIFONT not first", head + "*UNIFONT,6,U\n6,2,0,0,0,0\n", 3, "*UNIFONT must be the first"},
+      {"unicode subshape 0", "*UNIFONT,6,U\n6,2,0,0,0,0\n*041,3,a\n7,0,0\n", 4,
+       "out of range for the subshape number"},
       {"*BIGFONT line not first", head + "*BIGFONT 1,1,0A1,0FE\n", 3,
        "*BIGFONT must be the first line"},
       {"*BIGFONT range count", "*BIGFONT 1,2,0A1,0FE\n" + head, 1,

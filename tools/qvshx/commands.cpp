@@ -56,7 +56,9 @@ bool dumpFont(const std::vector<std::uint8_t>& bytes, const std::string& name, s
   if (!readCompiledFont(bytes, font, error)) {
     return false;
   }
-  const std::string kind = font.kind == FontKind::kText ? "text font" : "ideograph font";
+  const std::string kind = font.kind == FontKind::kIdeograph ? "ideograph font"
+                           : font.unicode                    ? "text font numbered by Unicode"
+                                                             : "text font";
   source = writeShapeSource(font,
                             {"qvshx dump of " + name + ": " + kind + ", " +
                              std::to_string(font.shapes.size()) + " shapes"},

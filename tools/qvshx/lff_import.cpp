@@ -30,13 +30,53 @@ double arcMaxX(Point2 s, Point2 e, double b) {
   return m;
 }
 
-// The glyph's shape bytes; none when they would pass the shape byte limit.
+// Smallest x an arc of bulge b from s to e reaches: the largest of its mirror image.
+double arcMinX(Point2 s, Point2 e, double b) { return -arcMaxX({-s.x, s.y}, {-e.x, e.y}, -b); }
+
+// The vertical frame of a dual-orientation font, in shape units.
+struct VerticalFrame {
+  long above = 0;  // the top centre lies this far above the baseline
+  long pitch = 0;  // from one glyph's top centre down to the next one's
+};
+
+// The centre of a glyph's ink along x, in shape units; the middle of its advance when it
+// has no ink.
+long inkCentreX(const std::vector<LffPolyline>& polylines, double s, double emptyAdvance) {
+  bool any = false;
+  double lo = 0.0;
+  double hi = 0.0;
+  for (const LffPolyline& pl : polylines) {
+    for (std::size_t k = 0; k < pl.size(); ++k) {
+      const Point2 e{pl[k].x * s, pl[k].y * s};
+      double a = e.x;
+      double b = e.x;
+      if (k > 0 && pl[k].bulge != 0.0) {
+        const Point2 st{pl[k - 1].x * s, pl[k - 1].y * s};
+        a = arcMinX(st, e, pl[k].bulge);
+        b = arcMaxX(st, e, pl[k].bulge);
+      }
+      lo = any ? std::min(lo, a) : a;
+      hi = any ? std::max(hi, b) : b;
+      any = true;
+    }
+  }
+  return any ? std::lround((lo + hi) / 2.0) : std::lround(emptyAdvance / 2.0);
+}
+
+// The glyph's shape bytes; none when they would pass the shape byte limit. With a
+// vertical frame the glyph also gets its guarded vertical start and end moves.
 std::optional<std::vector<std::uint8_t>> convertGlyph(const std::vector<LffPolyline>& polylines,
                                                       const ImportOptions& o, double letterSpacing,
-                                                      double wordSpacing, double& minY) {
+                                                      double wordSpacing, double& minY,
+                                                      const VerticalFrame* vertical = nullptr) {
   const double s = o.scale;
   ShapeByteWriter em(o.arcs);
   em.command(2);  // explicit pen up: the glyph starts with a move to its first stroke
+  long centre = 0;
+  if (vertical != nullptr) {
+    centre = inkCentreX(polylines, s, wordSpacing * s);
+    em.guardedMove(-centre, -vertical->above);
+  }
   bool any = false;
   double maxX = 0.0;
   for (const LffPolyline& pl : polylines) {
@@ -68,6 +108,9 @@ std::optional<std::vector<std::uint8_t>> convertGlyph(const std::vector<LffPolyl
   // space) advances by the word spacing.
   const double advance = any ? std::max(maxX, 0.0) + letterSpacing * s : wordSpacing * s;
   em.lineTo(std::lround(advance), 0);
+  if (vertical != nullptr) {
+    em.guardedMove(centre - em.x(), vertical->above - vertical->pitch - em.y());
+  }
   std::vector<std::uint8_t> bytes = em.finish();
   if (em.overflowed() || bytes.size() > kMaxDefBytes) {
     return std::nullopt;
@@ -143,7 +186,17 @@ bool checkReach(const LffFont& lff, double scale, std::vector<Diagnostic>& diagn
 
 bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& result) {
   ImportResult r;
-  const EncodingKind kind = probeEncoding(options.encoding);
+  if (options.unicode != options.encoding.empty()) {
+    r.diagnostics.push_back(
+        {0, false,
+         options.unicode
+             ? "a font numbered by Unicode takes no encoding (leave out --encoding)"
+             : "no encoding: give one (--encoding), or number the glyphs by Unicode (--unicode)"});
+    result = std::move(r);
+    return false;
+  }
+  const EncodingKind kind =
+      options.unicode ? EncodingKind::kSingleByte : probeEncoding(options.encoding);
   if (kind == EncodingKind::kUnknown || kind == EncodingKind::kOther) {
     r.diagnostics.push_back(
         {0, false,
@@ -169,16 +222,22 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     return false;
   }
   const bool ideographs = kind == EncodingKind::kDoubleByte;
-  CodePointEncoder encoder(options.encoding);
+  CodePointEncoder encoder(options.unicode ? std::string("UTF-16BE") : options.encoding);
   std::map<unsigned, Shape> shapes;
   double minY = 0.0;
   r.glyphs = lff.glyphs.size();
+  // Each glyph's code, or none.
+  std::vector<std::optional<unsigned>> codes(lff.glyphs.size());
   for (std::size_t i = 0; i < lff.glyphs.size(); ++i) {
     const LffGlyph& g = lff.glyphs[i];
     std::string bytes;
     unsigned code = 0;
-    bool fits = encoder.encode(g.code, bytes);
-    if (fits && ideographs) {
+    bool fits = options.unicode || encoder.encode(g.code, bytes);
+    if (options.unicode) {
+      // Shape numbers are 16 bits wide; code 0 ends the text and 10 is the line feed.
+      code = static_cast<unsigned>(g.code);
+      fits = g.code <= kMaxUnicodeShape && code != 0 && code != 10;
+    } else if (fits && ideographs) {
       fits = bytes.size() == 2;
       for (std::size_t k = 0; fits && k < 2; ++k) {
         const unsigned b = static_cast<unsigned char>(bytes[k]);
@@ -190,10 +249,37 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
       code = bytes.size() == 1 ? static_cast<unsigned char>(bytes[0]) : 0;
       fits = code != 0 && code != 10;
     }
-    if (!fits) {
+    if (fits) {
+      codes[i] = code;
+    }
+  }
+  // A dual-orientation font's vertical pitch depends on how far every glyph reaches
+  // below the baseline, so that is found first.
+  std::optional<VerticalFrame> vertical;
+  if (options.dualOrientation) {
+    double lowest = 0.0;
+    std::vector<Diagnostic> unused;
+    for (std::size_t i = 0; i < lff.glyphs.size(); ++i) {
+      if (!codes[i]) {
+        continue;
+      }
+      for (const LffPolyline& pl : resolveGlyph(lff, i, unused)) {
+        for (const LffVertex& v : pl) {
+          lowest = std::min(lowest, v.y * options.scale);
+        }
+      }
+    }
+    vertical =
+        VerticalFrame{above, above + std::lround(-lowest) +
+                                 std::max(0L, std::lround(lff.letterSpacing * options.scale))};
+  }
+  for (std::size_t i = 0; i < lff.glyphs.size(); ++i) {
+    const LffGlyph& g = lff.glyphs[i];
+    if (!codes[i]) {
       ++r.notEncodable;
       continue;
     }
+    const unsigned code = *codes[i];
     if (shapes.count(code) != 0) {
       ++r.taken;
       r.diagnostics.push_back({g.line, true,
@@ -204,7 +290,8 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     const std::vector<LffPolyline> polylines = resolveGlyph(lff, i, r.diagnostics);
     double glyphMinY = minY;
     std::optional<std::vector<std::uint8_t>> shapeBytes =
-        convertGlyph(polylines, options, lff.letterSpacing, lff.wordSpacing, glyphMinY);
+        convertGlyph(polylines, options, lff.letterSpacing, lff.wordSpacing, glyphMinY,
+                     vertical ? &*vertical : nullptr);
     if (!shapeBytes) {
       ++r.tooLong;
       r.diagnostics.push_back({g.line, true,
@@ -227,8 +314,12 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
   if (r.imported == 0) {
     r.diagnostics.push_back(
         {0, false,
-         "none of the " + std::to_string(r.glyphs) + " glyphs has a code in " + options.encoding +
-             (ideographs ? " (two bytes 0xA1..0xFE)" : " (one byte)") + "; nothing to import"});
+         "none of the " + std::to_string(r.glyphs) + " glyphs has a code in " +
+             (options.unicode ? std::string("U+0001..U+FFFF") : options.encoding) +
+             (options.unicode ? ""
+              : ideographs    ? " (two bytes 0xA1..0xFE)"
+                              : " (one byte)") +
+             "; nothing to import"});
     result = std::move(r);
     return false;
   }
@@ -236,7 +327,8 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     // A font whose file has no space glyph still needs one for byte 0x20.
     if (shapes.count(0x20) == 0) {
       double unused = 0.0;
-      auto space = convertGlyph({}, options, lff.letterSpacing, lff.wordSpacing, unused);
+      auto space = convertGlyph({}, options, lff.letterSpacing, lff.wordSpacing, unused,
+                                vertical ? &*vertical : nullptr);
       if (!space) {
         r.diagnostics.push_back({lff.wordSpacingLine, false,
                                  "WordSpacing " + shortNumberText(lff.wordSpacing) +
@@ -261,8 +353,20 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     fontName = "LFF";
   }
   const long below = std::clamp(std::lround(-minY), 0L, 255L);
-  font.shapes.push_back(Shape{
-      0, fontName, {static_cast<std::uint8_t>(above), static_cast<std::uint8_t>(below), 0, 0}});
+  const std::uint8_t modes = options.dualOrientation ? 2 : 0;
+  font.unicode = options.unicode;
+  if (options.unicode) {
+    // Encoding 0 (Unicode), type 0 (may be embedded).
+    font.shapes.push_back(Shape{
+        0,
+        fontName,
+        {static_cast<std::uint8_t>(above), static_cast<std::uint8_t>(below), modes, 0, 0, 0}});
+  } else {
+    font.shapes.push_back(
+        Shape{0,
+              fontName,
+              {static_cast<std::uint8_t>(above), static_cast<std::uint8_t>(below), modes, 0}});
+  }
   for (auto& kv : shapes) {
     font.shapes.push_back(std::move(kv.second));
   }
@@ -272,21 +376,27 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
   }
 
   const std::size_t leftOut = r.notEncodable + r.taken + r.tooLong;
-  r.summary =
-      "imported " + std::to_string(r.imported) + " of " + std::to_string(r.glyphs) +
-      " glyphs into " + (ideographs ? "an ideograph font" : "a text font") + " (" +
-      options.encoding + "); left out " + std::to_string(leftOut) + ": " +
-      std::to_string(r.notEncodable) +
-      (ideographs ? " not mapping into 0xA1..0xFE pairs, " : " not encodable as one byte, ") +
-      std::to_string(r.taken) + " on codes already taken, " + std::to_string(r.tooLong) +
-      " longer than " + std::to_string(kMaxDefBytes) + " bytes";
+  const std::string kindText = ideographs        ? "an ideograph font"
+                               : options.unicode ? "a text font numbered by Unicode"
+                                                 : "a text font";
+  r.summary = "imported " + std::to_string(r.imported) + " of " + std::to_string(r.glyphs) +
+              " glyphs into " + kindText + (options.unicode ? "" : " (" + options.encoding + ")") +
+              (options.dualOrientation ? ", horizontal and vertical" : "") + "; left out " +
+              std::to_string(leftOut) + ": " + std::to_string(r.notEncodable) +
+              (options.unicode ? " outside U+0001..U+FFFF (or U+000A), "
+               : ideographs    ? " not mapping into 0xA1..0xFE pairs, "
+                               : " not encodable as one byte, ") +
+              std::to_string(r.taken) + " on codes already taken, " + std::to_string(r.tooLong) +
+              " longer than " + std::to_string(kMaxDefBytes) + " bytes";
 
   r.headerComments = {
       "Shape source made by qvshx import-lff from " +
           (options.sourceName.empty() ? std::string("LFF") : options.sourceName) +
           (lff.name.empty() ? "" : " (" + sanitizeName(lff.name) + ")"),
-      "Encoding " + options.encoding +
-          (ideographs ? ": ideograph font keyed by two-byte codes" : ": text font"),
+      options.unicode
+          ? std::string("Unicode: text font numbered by code point (*UNIFONT)")
+          : "Encoding " + options.encoding +
+                (ideographs ? ": ideograph font keyed by two-byte codes" : ": text font"),
       "Scale: 1 LFF unit = " + shortNumberText(options.scale) +
           " shape units; capitals (9 LFF units) = above " + std::to_string(above),
       std::string("Arcs: ") + (options.arcs == ArcMode::kBulge ? "bulge arcs (codes 12 and 13)"
@@ -294,6 +404,13 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
       "Advance: glyph width + letter spacing " + shortNumberText(lff.letterSpacing) +
           "; empty glyphs " + shortNumberText(lff.wordSpacing) + " (LFF units)",
       r.summary};
+  if (vertical) {
+    r.headerComments.insert(
+        r.headerComments.end() - 1,
+        "Modes 2: guarded by code 14, each glyph starts at its top centre (above " +
+            std::to_string(vertical->above) + ", over the middle of its ink) and ends " +
+            std::to_string(vertical->pitch) + " units lower, at the next top centre");
+  }
 
   std::vector<Diagnostic> check = checkFont(font);
   const bool ok = !hasErrors(check);

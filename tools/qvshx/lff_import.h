@@ -21,7 +21,15 @@ constexpr double kMaxGlyphReach = static_cast<double>(kMaxDefBytes / 2) * 127.0;
 
 struct ImportOptions {
   std::string encoding;  // iconv name; single-byte: text font, multibyte: ideograph font
-  double scale = 10.0;   // shape units per LFF unit
+  // A text font numbered by Unicode code point (*UNIFONT) instead of an encoding: every
+  // glyph of the basic multilingual plane is kept. `encoding` is then left empty.
+  bool unicode = false;
+  // Modes byte 2: each glyph also serves vertical text. Its first move, guarded by code
+  // 14, goes from the top centre (above the centre of its ink, at the capital height) to
+  // its horizontal start; its last, also guarded, from its horizontal end down to the
+  // next glyph's top centre, one vertical pitch lower (above + below + letter spacing).
+  bool dualOrientation = false;
+  double scale = 10.0;  // shape units per LFF unit
   ArcMode arcs = ArcMode::kBulge;
   std::string sourceName;  // for the comment block
 };
@@ -40,7 +48,8 @@ struct ImportResult {
 };
 
 // Converts a parsed LFF font. False with an error diagnostic for an unknown encoding, one
-// that is neither single-byte (a text font) nor double-byte (an ideograph font), a scale
+// that is neither single-byte (a text font) nor double-byte (an ideograph font), no
+// encoding without `unicode` or one with it, a scale
 // outside what the font description can express, a coordinate, arc or spacing beyond
 // kMaxGlyphReach at that scale (the diagnostic names its line), and when no glyph has a
 // code in the encoding.

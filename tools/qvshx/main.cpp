@@ -81,12 +81,19 @@ int main(int argc, char** argv) {
   qvshx::ImportOptions options;
   std::string arcs = "bulge";
   import->add_option("source", source, "LFF font to read ('-': standard input)")->required();
+  CLI::Option* importEncoding =
+      import->add_option("--encoding", options.encoding,
+                         "Which codes the glyphs get: a single-byte encoding (ISO-8859-1, CP1252, "
+                         "...) makes a text font, a double-byte one (EUC-JP, GB2312, EUC-KR, "
+                         "BIG5) an ideograph font");
   import
-      ->add_option("--encoding", options.encoding,
-                   "Which codes the glyphs get: a single-byte encoding (ISO-8859-1, CP1252, ...) "
-                   "makes a text font, a double-byte one (EUC-JP, GB2312, EUC-KR, BIG5) an "
-                   "ideograph font")
-      ->required();
+      ->add_flag("--unicode", options.unicode,
+                 "Number the glyphs by Unicode code point instead (a *UNIFONT text font): every "
+                 "glyph up to U+FFFF is kept")
+      ->excludes(importEncoding);
+  import->add_flag("--dual-orientation", options.dualOrientation,
+                   "Make the font drawable vertically too (modes 2; code 14 guards each glyph's "
+                   "vertical start and end moves)");
   import->add_option("-o,--output", output, "Shape source to write ('-': standard output)")
       ->required();
   import
@@ -100,9 +107,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"bulge", "lines"}))
       ->capture_default_str();
   import->footer(
-      "Glyphs without a code of the right form in the encoding are left out and counted in\n"
-      "the summary line. An encoding that gives no glyph, a number too large for a glyph to\n"
-      "hold, or a file that is not LFF is an error.");
+      "Either --encoding or --unicode is needed. Glyphs without a code of the right form are\n"
+      "left out and counted in the summary line. An encoding that gives no glyph, a number\n"
+      "too large for a glyph to hold, or a file that is not LFF is an error.");
 
   qvshx::TextOptions text;
   auto addTextOptions = [&](CLI::App* sub) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_util.h"
+#include "code_strokes.h"
 #include "file_io.h"
 #include "font_codes.h"
 #include "rezarizede/shx.h"
@@ -163,8 +164,7 @@ int runRender(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* er
     return fail(err, error);
   }
   Strokes s;
-  shx.getCodeLineStripe(coded.codes.data(), coded.codes.size(), static_cast<float>(o.height),
-                        static_cast<float>(o.widthFactor), s.starts, s.points, o.flipY);
+  strokeCodes(shx, coded.codes, o.height, o.widthFactor, o.flipY, s);
   const std::string comment = "qvshx render: " + baseName(o.textFont) +
                               (o.ideographFont.empty() ? "" : " + " + baseName(o.ideographFont)) +
                               ", height " + floatText(o.height) + ", width factor " +
@@ -189,9 +189,9 @@ int runMeasure(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* e
   const float h = static_cast<float>(o.height);
   const float w = static_cast<float>(o.widthFactor);
   std::fprintf(out, "width: %s\n",
-               floatText(shx.GetCodeWidth(coded.codes.data(), coded.codes.size(), h, w)).c_str());
+               floatText(static_cast<float>(codesAdvance(shx, coded.codes, h, w))).c_str());
   Strokes s;
-  shx.getCodeLineStripe(coded.codes.data(), coded.codes.size(), h, w, s.starts, s.points, o.flipY);
+  strokeCodes(shx, coded.codes, h, w, o.flipY, s);
   if (s.points.empty()) {
     std::fprintf(out, "strokes: none\n");
     return 0;
@@ -238,11 +238,17 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
   }
   const FontKind kind = font.kind;
   const bool ideograph = kind == FontKind::kIdeograph;
+  // A font numbered by Unicode is its own encoding: its codes are the code points.
+  const bool unicode = font.unicode;
+  if (unicode && !o.encoding.empty()) {
+    return fail(err, name + " is numbered by Unicode; it takes no --encoding");
+  }
   const std::string encoding = !o.encoding.empty()
                                    ? o.encoding
                                    : (ideograph ? kDefaultIdeographEncoding : kDefaultTextEncoding);
   const EncodingKind encodingKind = probeEncoding(encoding);
-  if (encodingKind != (ideograph ? EncodingKind::kDoubleByte : EncodingKind::kSingleByte)) {
+  if (!unicode &&
+      encodingKind != (ideograph ? EncodingKind::kDoubleByte : EncodingKind::kSingleByte)) {
     return fail(err, encodingKind == EncodingKind::kUnknown
                          ? "unknown encoding '" + encoding + "'"
                          : "--encoding " + encoding + " is " + encodingKindName(encodingKind) +
@@ -296,7 +302,7 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
       row = lead;
       column = trail - kFirstCodeByte;
     } else {
-      if (code == 0 || code > 255) {
+      if (code == 0 || code > (unicode ? kMaxUnicodeShape : 255)) {
         continue;  // not reachable as a text-font code
       }
       codeBytes = {static_cast<char>(code)};
@@ -307,21 +313,24 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
       continue;  // a code defined twice: the loader keeps the later one, drawn once
     }
     lastCode = code;
-    if (rows.empty() || rows.back().label != (ideograph ? hex(row, 2) + "__" : hex(row, 1) + "_")) {
-      rows.push_back(SpecimenRow{ideograph ? hex(row, 2) + "__" : hex(row, 1) + "_", {}});
+    const std::string rowLabel = ideograph ? hex(row, 2) + "__" : hex(row, unicode ? 3 : 1) + "_";
+    if (rows.empty() || rows.back().label != rowLabel) {
+      rows.push_back(SpecimenRow{rowLabel, {}});
     }
     SpecimenCell cell;
     cell.column = static_cast<int>(column);
-    cell.label = hex(code, ideograph ? 4 : 2);
+    cell.label = hex(code, ideograph || unicode ? 4 : 2);
     std::uint32_t cp = 0;
-    if (decoder.decode(codeBytes, cp)) {
+    if (unicode) {
+      cell.label += " " + codePointName(code);
+    } else if (decoder.decode(codeBytes, cp)) {
       cell.label += " " + codePointName(cp);
     }
     if (drawable) {
-      const std::uint32_t c = code;
-      shx.getCodeLineStripe(&c, 1, height, 1.0f, cell.strokes.starts, cell.strokes.points, false);
-      cell.advance = shx.GetCodeWidth(&c, 1, height, 1.0f);
-      if (c == 10) {
+      const std::vector<std::uint32_t> c = {code};
+      strokeCodes(shx, c, height, 1.0, false, cell.strokes);
+      cell.advance = codesAdvance(shx, c, height, 1.0);
+      if (code == 10) {
         // The line feed moves the pen down a line before its shape; the cell shows the
         // shape where it starts.
         for (QvGePoint& p : cell.strokes.points) {
@@ -332,10 +341,13 @@ int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
     rows.back().cells.push_back(std::move(cell));
     ++glyphs;
   }
-  const std::string title = baseName(o.font) + ": " + (ideograph ? "ideograph font" : "text font") +
+  const std::string title = baseName(o.font) + ": " +
+                            (ideograph ? "ideograph font"
+                             : unicode ? "text font numbered by Unicode"
+                                       : "text font") +
                             ", " + std::to_string(glyphs) + " glyphs. Code = row + column (hex" +
-                            (ideograph ? ", lead byte + trail byte" : "") + "); Unicode from " +
-                            encoding + ".";
+                            (ideograph ? ", lead byte + trail byte" : "") + ")" +
+                            (unicode ? ", the code point." : "; Unicode from " + encoding + ".");
   const std::string svg =
       specimenSvg(title, columns, rows, drawable ? static_cast<double>(std::fabs(height)) : 1.0);
   if (!writeOutput(o.output, svg, error)) {

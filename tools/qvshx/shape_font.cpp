@@ -48,6 +48,7 @@ namespace {
 
 enum class Range {
   kByte,      // 0..255
+  kWord,      // 1..65535 (a Unicode font's subshape number as source writes it)
   kPositive,  // 1..255
   kSigned,    // -128..127
   kSigned127  // -127..127 (codes 12 and 13 exclude -128)
@@ -83,6 +84,10 @@ class ParamReader {
         break;
       case Range::kPositive:
         lo = 1;
+        break;
+      case Range::kWord:
+        lo = 1;
+        hi = 0xFFFF;
         break;
       case Range::kSigned:
         lo = -128;
@@ -133,7 +138,7 @@ class ParamReader {
 }  // namespace
 
 bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<ShapeCommand>& out,
-                    std::vector<CommandIssue>& issues) {
+                    std::vector<CommandIssue>& issues, bool unicode) {
   const std::size_t issuesBefore = issues.size();
   ParamReader in(values, compiled, issues);
   bool guardNext = false;
@@ -196,6 +201,24 @@ bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<
         }
         break;
       case 7:
+        cmd.twoByteNumber = unicode;
+        if (unicode && compiled) {
+          // High byte, then low byte; together 1..65535.
+          const std::size_t at = in.pos();
+          ok = in.take(Range::kByte, op, "subshape number's high byte", a) &&
+               in.take(Range::kByte, op, "subshape number's low byte", b);
+          if (ok && a == 0 && b == 0) {
+            issues.push_back({at, "subshape number 0 of code 7"});
+            return false;
+          }
+          cmd.params = {a * 256 + b};
+          break;
+        }
+        if (unicode) {
+          ok = in.take(Range::kWord, op, "subshape number", a);
+          cmd.params = {a};
+          break;
+        }
         if (!in.atEnd() && in.rawAt(in.pos()) == 0) {
           issues.push_back(
               {in.pos(),
@@ -360,10 +383,20 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* s
 
   const Shape& info = font.shapes.front();
   if (info.number != 0) {
-    error(lineOf(0), "the font description *0 must be the first shape");
-  } else if (info.bytes.size() != 4 || info.bytes[3] != 0) {
+    error(lineOf(0), font.unicode ? "the font description *UNIFONT must be the first shape"
+                                  : "the font description *0 must be the first shape");
+  } else if (font.unicode && (info.bytes.size() != 6 || info.bytes[5] != 0)) {
+    error(lineOf(0),
+          "the font description *UNIFONT must hold 6 bytes: above, below, modes, encoding, "
+          "type, 0");
+  } else if (!font.unicode && (info.bytes.size() != 4 || info.bytes[3] != 0)) {
     error(lineOf(0), "the font description must hold 4 bytes: above, below, modes, 0");
   } else {
+    if (font.unicode && info.bytes[3] != 0) {
+      error(lineOf(0), "encoding " + std::to_string(info.bytes[3]) +
+                           " is not supported: the library reads a *UNIFONT font as numbered by "
+                           "Unicode only with encoding 0");
+    }
     if (info.bytes[0] > 127) {
       error(lineOf(0), "above " + std::to_string(info.bytes[0]) +
                            " is out of range (0..127): the loaders read it as a signed byte");
@@ -398,7 +431,11 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* s
       }
       continue;
     }
-    if (font.kind == FontKind::kText) {
+    if (font.unicode) {
+      if (s.number > kMaxUnicodeShape) {
+        error(line, "shape number " + nameOf(i) + " is out of range for a Unicode font (1..65535)");
+      }
+    } else if (font.kind == FontKind::kText) {
       if (s.number > kMaxTextShape) {
         error(line, "shape number " + nameOf(i) + " is out of range for a text font (1..258)");
       } else if (s.number > 255) {
@@ -428,7 +465,7 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* s
     std::vector<long> values(s.bytes.begin(), s.bytes.end());
     std::vector<ShapeCommand> cmds;
     std::vector<CommandIssue> issues;
-    decodeCommands(values, true, cmds, issues);
+    decodeCommands(values, true, cmds, issues, font.unicode);
     std::vector<unsigned> r;
     for (const ShapeCommand& c : cmds) {
       if (c.op != 7 || c.params.empty()) {

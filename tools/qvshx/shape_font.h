@@ -10,16 +10,18 @@
 
 namespace qvshx {
 
-// kText: single-byte text font (SetTxtFont); kIdeograph: two-byte ideograph font (SetHzFont).
+// kText: text font (SetTxtFont), numbered by byte or, when ShapeFont::unicode is set, by
+// Unicode code point; kIdeograph: two-byte ideograph font (SetHzFont).
 enum class FontKind { kText, kIdeograph };
 
 // Limits of the source form and of the layouts the library's loaders read.
-constexpr std::size_t kMaxSourceLine = 128;  // characters per source line
-constexpr std::size_t kMaxDefBytes = 2000;   // shape bytes per shape
-constexpr unsigned kMaxTextShape = 258;      // 256..258: degree, plus-minus, diameter
-constexpr std::size_t kMaxLeadRanges = 5;    // escape ranges an ideograph font's header holds
-constexpr unsigned kFirstCodeByte = 0xA1;    // the ideograph loader indexes lead and trail
-constexpr unsigned kLastCodeByte = 0xFE;     // bytes 0xA1..0xFE only
+constexpr std::size_t kMaxSourceLine = 128;    // characters per source line
+constexpr std::size_t kMaxDefBytes = 2000;     // shape bytes per shape
+constexpr unsigned kMaxTextShape = 258;        // 256..258: degree, plus-minus, diameter
+constexpr unsigned kMaxUnicodeShape = 0xFFFF;  // a Unicode font's codes: 16-bit index entries
+constexpr std::size_t kMaxLeadRanges = 5;      // escape ranges an ideograph font's header holds
+constexpr unsigned kFirstCodeByte = 0xA1;      // the ideograph loader indexes lead and trail
+constexpr unsigned kLastCodeByte = 0xFE;       // bytes 0xA1..0xFE only
 
 struct Shape {
   unsigned number = 0;              // character code; lead * 256 + trail in an ideograph font
@@ -34,6 +36,10 @@ struct ByteRange {
 
 struct ShapeFont {
   FontKind kind = FontKind::kText;
+  // A text font numbered by Unicode code point: its description (*UNIFONT) holds above,
+  // below, modes, encoding 0, type, 0; its shapes are numbered 1..65535 and its subshape
+  // numbers (code 7) take two bytes, high byte first.
+  bool unicode = false;
   unsigned approxChars = 0;           // ideograph font: nchars of the *BIGFONT line
   std::vector<ByteRange> leadRanges;  // ideograph font: escape ranges of the *BIGFONT line
   std::vector<Shape> shapes;          // shape 0 (the font description) first
@@ -55,10 +61,11 @@ std::string formatDiagnostic(const std::string& file, const Diagnostic& d);
 
 // One command of a shape's shape bytes, as decodeCommands splits them.
 struct ShapeCommand {
-  int op = 0;               // command or vector byte, 0..255
-  std::vector<int> params;  // parameter values, signed where the command's are signed
-  std::size_t first = 0;    // index of the command byte among the shape's values
-  bool guarded = false;     // follows a code 14: skipped in horizontal text
+  int op = 0;                  // command or vector byte, 0..255
+  std::vector<int> params;     // parameter values, signed where the command's are signed
+  std::size_t first = 0;       // index of the command byte among the shape's values
+  bool guarded = false;        // follows a code 14: skipped in horizontal text
+  bool twoByteNumber = false;  // code 7 of a Unicode font: the subshape number takes 2 bytes
 };
 
 // A problem found while decoding; value is the index of the offending value.
@@ -70,10 +77,12 @@ struct CommandIssue {
 // Splits a shape's shape values into commands and checks every value against the
 // range its position allows, the closing 0, the position stack and code 14. Values are
 // as written in source (negative numbers negative) unless `compiled` is set, in which case
-// they are bytes 0..255 and signed parameters are read as two's complement. Returns true
-// when no issue was found; the commands decoded up to the first issue are in `out`.
+// they are bytes 0..255 and signed parameters are read as two's complement. In a Unicode
+// font (`unicode`) the subshape number of code 7 is one value 1..65535 in source, and two
+// bytes (high byte first) compiled. Returns true when every value decodes cleanly; the commands
+// decoded up to the first problem are in `out`.
 bool decodeCommands(const std::vector<long>& values, bool compiled, std::vector<ShapeCommand>& out,
-                    std::vector<CommandIssue>& issues);
+                    std::vector<CommandIssue>& issues, bool unicode = false);
 
 // How the source wrote a font's shapes, one entry per shape of font.shapes, so that
 // messages name shapes and values as the user wrote them (`*65` is shape 65).

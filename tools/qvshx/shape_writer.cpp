@@ -104,6 +104,35 @@ void ShapeByteWriter::arcTo(Point2 s, Point2 e, double bulge) {
   lineTo(ex, ey);
 }
 
+void ShapeByteWriter::guardedMove(long dx, long dy) {
+  if (overflow_ || (dx == 0 && dy == 0)) {
+    return;
+  }
+  flush();
+  const long k = std::max((std::labs(dx) + 126) / 127, (std::labs(dy) + 126) / 127);
+  bytes_.push_back(14);
+  bytes_.push_back(k == 1 ? 8 : 9);
+  long px = 0;
+  long py = 0;
+  for (long i = 1; i <= k && bytes_.size() <= kMaxDefBytes; ++i) {
+    // Equal steps of at most 127 units; with k minimal no step is (0, 0), which would end
+    // a code 9 early.
+    const long nx =
+        std::lround(static_cast<double>(i) * static_cast<double>(dx) / static_cast<double>(k));
+    const long ny =
+        std::lround(static_cast<double>(i) * static_cast<double>(dy) / static_cast<double>(k));
+    bytes_.push_back(byte(static_cast<int>(nx - px)));
+    bytes_.push_back(byte(static_cast<int>(ny - py)));
+    px = nx;
+    py = ny;
+  }
+  if (k > 1) {
+    bytes_.push_back(0);
+    bytes_.push_back(0);
+  }
+  checkSize();
+}
+
 std::vector<std::uint8_t> ShapeByteWriter::finish() {
   flush();
   bytes_.push_back(0);

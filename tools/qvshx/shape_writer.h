@@ -39,6 +39,12 @@ class ShapeByteWriter {
   // at s rounded) ending at e rounded.
   void arcTo(Point2 s, Point2 e, double bulge);
 
+  // A move by (dx, dy) that only vertical text makes: code 14, then one command holding
+  // the whole move (code 8, or code 9 when it needs several steps). Horizontal text skips
+  // that command, so the positions every other move is taken from stay those of
+  // horizontal text.
+  void guardedMove(long dx, long dy);
+
   // The bytes with the closing 0.
   std::vector<std::uint8_t> finish();
 

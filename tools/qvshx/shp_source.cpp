@@ -40,6 +40,7 @@ class SourceParser {
     }
     finishShape();
     out_.font.kind = ideograph_ ? FontKind::kIdeograph : FontKind::kText;
+    out_.font.unicode = unicode_;
     std::vector<Diagnostic> fontIssues = checkFont(out_.font, &out_.spelling);
     out_.diagnostics.insert(out_.diagnostics.end(), fontIssues.begin(), fontIssues.end());
     std::stable_sort(out_.diagnostics.begin(), out_.diagnostics.end(),
@@ -70,9 +71,7 @@ class SourceParser {
       if (upper.rfind("*BIGFONT", 0) == 0) {
         parseIdeographHeader(line.substr(8), lineNo, first);
       } else if (upper.rfind("*UNIFONT", 0) == 0) {
-        error(lineNo,
-              "Unicode fonts (*UNIFONT) are not supported: the library loads single-byte text "
-              "fonts and two-byte ideograph fonts");
+        parseUnicodeHeader(line, lineNo, first);
       } else {
         parseHeader(line, lineNo);
       }
@@ -149,6 +148,28 @@ class SourceParser {
     }
   }
 
+  // `*UNIFONT,6,name`: the description shape of a font numbered by Unicode, first in
+  // the file.
+  void parseUnicodeHeader(const std::string& line, int lineNo, bool first) {
+    if (!first) {
+      error(lineNo, "*UNIFONT must be the first shape of the file");
+    }
+    if (ideograph_) {
+      error(lineNo, "a *BIGFONT file cannot hold a *UNIFONT description");
+    }
+    unicode_ = true;
+    const std::size_t comma = line.find(',');
+    if (comma == std::string::npos || trim(line.substr(1, comma - 1)).size() != 7) {
+      skippingBadHeader_ = true;
+      error(lineNo, "the Unicode font description is *UNIFONT,6,name");
+      return;
+    }
+    parseHeader("*0" + line.substr(comma), lineNo);
+    if (current_) {
+      current_->numberText = "UNIFONT";
+    }
+  }
+
   void parseHeader(const std::string& line, int lineNo) {
     skippingBadHeader_ = true;
     const std::size_t c1 = line.find(',');
@@ -196,6 +217,7 @@ class SourceParser {
     Shape shape;
     shape.number = p.number;
     shape.name = p.name;
+    std::vector<std::size_t> twoByteTokens;  // ascending token indices
     if (p.number == 0) {
       // The font description holds plain data bytes, not commands.
       for (const Token& t : p.tokens) {
@@ -211,21 +233,38 @@ class SourceParser {
       }
       std::vector<ShapeCommand> cmds;
       std::vector<CommandIssue> issues;
-      decodeCommands(values, false, cmds, issues);
+      decodeCommands(values, false, cmds, issues, unicode_);
       for (const CommandIssue& i : issues) {
         const int line = i.value < p.tokens.size()
                              ? p.tokens[i.value].line
                              : (p.tokens.empty() ? p.line : p.tokens.back().line);
         error(line, "shape " + p.numberText + ": " + i.message);
       }
+      // A Unicode font's subshape numbers are one value in source and two bytes compiled.
+      for (const ShapeCommand& c : cmds) {
+        if (c.twoByteNumber && c.first + 1 < p.tokens.size()) {
+          twoByteTokens.push_back(c.first + 1);
+        }
+      }
     }
-    if (static_cast<std::size_t>(p.defBytes) != p.tokens.size()) {
+    const std::size_t byteCount = p.tokens.size() + twoByteTokens.size();
+    if (static_cast<std::size_t>(p.defBytes) != byteCount) {
       error(p.line, "defbytes is " + std::to_string(p.defBytes) + " but shape " + p.numberText +
-                        " has " + std::to_string(p.tokens.size()) + " bytes");
+                        " has " + std::to_string(byteCount) + " bytes");
     }
+    // The spelling is kept per byte, so that messages about compiled bytes find the
+    // value the source wrote for them.
     std::vector<std::string> spelled;
-    for (const Token& t : p.tokens) {
-      shape.bytes.push_back(static_cast<std::uint8_t>(static_cast<unsigned long>(t.value) & 0xFFu));
+    std::size_t nextWide = 0;
+    for (std::size_t k = 0; k < p.tokens.size(); ++k) {
+      const Token& t = p.tokens[k];
+      const unsigned long v = static_cast<unsigned long>(t.value);
+      if (nextWide < twoByteTokens.size() && twoByteTokens[nextWide] == k) {
+        ++nextWide;
+        shape.bytes.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFFu));
+        spelled.push_back(t.text);
+      }
+      shape.bytes.push_back(static_cast<std::uint8_t>(v & 0xFFu));
       spelled.push_back(t.text);
     }
     out_.font.shapes.push_back(std::move(shape));
@@ -238,6 +277,7 @@ class SourceParser {
   std::optional<PendingShape> current_;
   bool sawContent_ = false;
   bool ideograph_ = false;
+  bool unicode_ = false;
   bool skippingBadHeader_ = false;  // bytes under a refused header are not reported again
 };
 
@@ -272,9 +312,16 @@ std::vector<std::string> commandAtoms(const ShapeCommand& c) {
   const std::vector<int>& p = c.params;
   const std::string op = std::to_string(c.op);
   switch (c.op) {
+    case 7:
+      if (c.twoByteNumber) {
+        // Four hex digits show that the number takes two bytes, whatever its size.
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "7,0%04X", static_cast<unsigned>(p[0]) & 0xFFFFu);
+        return {buf};
+      }
+      return {op + "," + std::to_string(p[0])};
     case 3:
     case 4:
-    case 7:
       return {op + "," + std::to_string(p[0])};
     case 8:
       return {"8," + group(p, 0, 2)};
@@ -457,7 +504,9 @@ std::string writeShapeSource(const ShapeFont& font, const std::vector<std::strin
     // long name within the line limit (the source it came from may have done so).
     const std::string rest = "," + std::to_string(s.bytes.size()) + "," + s.name;
     std::string header = "*" + shapeNumberToken(s.number) + rest;
-    if (header.size() > kMaxSourceLine) {
+    if (font.unicode && i == 0 && s.number == 0) {
+      header = "*UNIFONT" + rest;
+    } else if (header.size() > kMaxSourceLine) {
       header = "*" + std::to_string(s.number) + rest;
     }
     out += header + "\n";
@@ -467,7 +516,7 @@ std::string writeShapeSource(const ShapeFont& font, const std::vector<std::strin
       std::vector<long> values(s.bytes.begin(), s.bytes.end());
       std::vector<ShapeCommand> cmds;
       std::vector<CommandIssue> issues;
-      decoded = decodeCommands(values, true, cmds, issues);
+      decoded = decodeCommands(values, true, cmds, issues, font.unicode);
       if (decoded) {
         for (const ShapeCommand& c : cmds) {
           commands.push_back(commandAtoms(c));

@@ -109,6 +109,9 @@ bool readTextFont(const std::vector<std::uint8_t>& file, ShapeFont& font, std::s
     error = std::to_string(file.size() - pos) + " bytes follow the last text-font definition";
     return false;
   }
+  // A description of six data bytes (above, below, modes, encoding, type, 0) is the
+  // *UNIFONT form; the ordinary one holds four.
+  f.unicode = f.shapes.front().number == 0 && f.shapes.front().bytes.size() == 6;
   font = std::move(f);
   return true;
 }
