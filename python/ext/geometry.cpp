@@ -277,7 +277,12 @@ void bindGeometry(py::module_& m) {
       "it; nothing divides by w). == and != compare under the current tolerance "
       "(distance < equal_point).");
   point.def(py::init<>(), "(0, 0, 0), w = 1.")
-      .def(py::init<double, double, double>(), py::arg("x"), py::arg("y"), py::arg("z"))
+      .def(py::init([](double x, double y, double z, double w) {
+             auto p = std::make_unique<QvGePoint>(x, y, z);
+             p->w = w;
+             return p;
+           }),
+           py::arg("x"), py::arg("y"), py::arg("z"), py::arg("w") = 1.0)
       .def(py::init([](py::object seq) {
              const auto t = triple(seq, "Point");
              return QvGePoint(t[0], t[1], t[2]);
@@ -545,6 +550,18 @@ void bindGeometry(py::module_& m) {
           },
           py::arg("origin"), py::arg("x"), py::arg("y"), py::arg("z"),
           "The matrix with these axes and translation, in the current form.")
+      .def(py::pickle(
+          [](const QvGeMatrix& a) {
+            const double* e = a;
+            return py::make_tuple(std::vector<double>(e, e + 16));
+          },
+          [](py::tuple t) {
+            const auto v = t[0].cast<std::vector<double>>();
+            if (v.size() != 16) throw py::value_error("a Matrix is sixteen doubles");
+            QvGeMatrix out;
+            std::copy(v.begin(), v.end(), static_cast<double*>(out));
+            return out;
+          }))
       .def("__copy__", [](const QvGeMatrix& a) { return a; })
       .def("__deepcopy__", [](const QvGeMatrix& a, py::dict) { return a; })
       .def("__repr__", [](const QvGeMatrix& a) {
@@ -614,6 +631,14 @@ void bindGeometry(py::module_& m) {
             return dtype.is_none() ? a : a.attr("astype")(dtype).cast<py::array>();
           },
           py::arg("dtype") = py::none(), "A float64 array [w, x, y, z] (a copy).")
+      .def("__copy__", [](const QvGeQuaternion& q) { return q; })
+      .def("__deepcopy__", [](const QvGeQuaternion& q, py::dict) { return q; })
+      .def(py::pickle(
+          [](const QvGeQuaternion& q) { return py::make_tuple(q.w, q.x, q.y, q.z); },
+          [](py::tuple t) {
+            return QvGeQuaternion(t[0].cast<double>(), t[1].cast<double>(), t[2].cast<double>(),
+                                  t[3].cast<double>());
+          }))
       .def("__repr__", [](const QvGeQuaternion& q) {
         return "Quaternion(" + num(q.w) + ", " + num(q.x) + ", " + num(q.y) + ", " + num(q.z) +
                ")";
@@ -634,6 +659,11 @@ void bindGeometry(py::module_& m) {
            "Unit direction (second - base) / |second - base|; no guard for coincident points.")
       .def("on_line", &QvGeLine::onLine, py::arg("p"),
            "p lies on the line under the current tolerance.")
+      .def(py::pickle(
+          [](const QvGeLine& l) { return py::make_tuple(l.basePoint(), l.secondPoint()); },
+          [](py::tuple t) { return QvGeLine(t[0].cast<QvGePoint>(), t[1].cast<QvGePoint>()); }))
+      .def("__copy__", [](const QvGeLine& l) { return l; })
+      .def("__deepcopy__", [](const QvGeLine& l, py::dict) { return l; })
       .def("__repr__", [](const QvGeLine& l) {
         const QvGePoint a = l.basePoint();
         const QvGePoint b = l.secondPoint();
@@ -712,6 +742,19 @@ void bindGeometry(py::module_& m) {
           "Plane coordinates (alpha, beta, 0) of p, in units of U and V.")
       .def("projected_point", &QvGePlane::projectedPointOnPlane, py::arg("p"),
            "Orthogonal projection of p onto the plane.")
+      .def(py::pickle(
+          [](const QvGePlane& pl) {
+            QvGePoint o;
+            QvGeVector u, v;
+            pl.get(o, u, v);
+            return py::make_tuple(o, u, v);
+          },
+          [](py::tuple t) {
+            return QvGePlane(t[0].cast<QvGePoint>(), t[1].cast<QvGeVector>(),
+                             t[2].cast<QvGeVector>());
+          }))
+      .def("__copy__", [](const QvGePlane& pl) { return pl; })
+      .def("__deepcopy__", [](const QvGePlane& pl, py::dict) { return pl; })
       .def("__repr__", [](const QvGePlane& pl) {
         QvGePoint o;
         QvGeVector u, v;
@@ -805,6 +848,26 @@ void bindGeometry(py::module_& m) {
             return b;
           },
           py::arg("dx"), py::arg("dy"), py::arg("dz"), "min -= d, max += d.")
+      .def(py::pickle(
+          [](const QvGeBox& b) {
+            return py::make_tuple(b.minX, b.minY, b.minZ, b.maxX, b.maxY, b.maxZ);
+          },
+          [](py::tuple t) {
+            // Assigned field by field: a box keeps its coordinates as they were.
+            QvGeBox b;
+            b.minX = t[0].cast<double>();
+            b.minY = t[1].cast<double>();
+            b.minZ = t[2].cast<double>();
+            b.maxX = t[3].cast<double>();
+            b.maxY = t[4].cast<double>();
+            b.maxZ = t[5].cast<double>();
+            return b;
+          }))
+      .def("__copy__", [](const QvGeBox& b) {
+        QvGeBox c;
+        c = b;  // assignment copies as is; the copy constructor would order the axes
+        return c;
+      })
       .def("__repr__", [](const QvGeBox& b) {
         return "Box(" + num(b.minX) + ", " + num(b.minY) + ", " + num(b.minZ) + ", " +
                num(b.maxX) + ", " + num(b.maxY) + ", " + num(b.maxZ) + ")";

@@ -42,6 +42,15 @@ const char* kDefaultIdeographEncoding = "EUC-JP";
 
 std::string num(double v) { return py::repr(py::float_(v)).cast<std::string>(); }
 
+// The bytes of bytes, bytearray, memoryview or any other object with the buffer protocol.
+std::string bytesOf(py::handle h) {
+  PyObject* b = PyBytes_FromObject(h.ptr());
+  if (b == nullptr) {
+    throw py::error_already_set();
+  }
+  return py::reinterpret_steal<py::bytes>(b).cast<std::string>();
+}
+
 const char* kindName(qvshx::FontKind kind) {
   return kind == qvshx::FontKind::kText ? "a text font" : "an ideograph font";
 }
@@ -91,7 +100,8 @@ class Fonts {
   TextInput input(py::handle text, bool forLayout, bool escapes) {
     TextInput in;
     if (py::isinstance<py::str>(text)) {
-      const std::string utf8 = text.cast<std::string>();
+      // Encoded by Python, so that a lone surrogate raises Python's UnicodeEncodeError.
+      const std::string utf8 = text.attr("encode")("utf-8").cast<std::string>();
       qvshx::CodedText coded;
       std::string error;
       const bool ok = forLayout ? coder_->codeForLayout(utf8, escapes, coded, error)
@@ -108,7 +118,7 @@ class Fonts {
     if (py::isinstance<py::bytes>(text) || py::isinstance<py::bytearray>(text) ||
         py::isinstance<py::memoryview>(text)) {
       in.kind = TextInput::Kind::kBytes;
-      in.bytes = py::bytes(py::reinterpret_borrow<py::object>(text)).cast<std::string>();
+      in.bytes = bytesOf(text);
       if (in.bytes.find('\0') != std::string::npos) {
         throw py::value_error(
             "text bytes hold a NUL byte: the library reads text up to its first NUL (give the "
@@ -169,8 +179,7 @@ class Fonts {
     }
     if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
         py::isinstance<py::memoryview>(source)) {
-      const std::string data =
-          py::bytes(py::reinterpret_borrow<py::object>(source)).cast<std::string>();
+      const std::string data = bytesOf(source);
       const int ok = kind == qvshx::FontKind::kText
                          ? fonts_.SetTextFontFromBytes(data.data(), data.size())
                          : fonts_.SetIdeographFontFromBytes(data.data(), data.size());
@@ -573,8 +582,8 @@ void bindText(py::module_& m) {
           py::arg("code"), "The text font has a shape of its own numbered code.")
       .def(
           "encode",
-          [](Fonts& f, const std::string& text, bool forLayout, bool escapes) {
-            const TextInput in = f.input(py::str(text), forLayout, escapes);
+          [](Fonts& f, const py::str& text, bool forLayout, bool escapes) {
+            const TextInput in = f.input(text, forLayout, escapes);
             py::array_t<std::uint32_t> codes(static_cast<py::ssize_t>(in.codes.size()));
             std::copy(in.codes.begin(), in.codes.end(), codes.mutable_data());
             return py::make_tuple(codes, py::str(in.missing));
