@@ -196,8 +196,8 @@ void bindGeometry(py::module_& m) {
           py::arg("v"), py::arg("tol") = py::none(),
           "|cosine| < tol.equal_vector; a zero vector is perpendicular to everything.")
       .def(
-          "transformed_by",
-          [](QvGeVector v, const QvGeMatrix& mat) { return v.transformBy(mat); }, py::arg("m"),
+          "transformed_by", [](QvGeVector v, const QvGeMatrix& mat) { return v.transformBy(mat); },
+          py::arg("m"),
           "m*v in column form, v*m in row form; the translation never acts on vectors.")
       .def(
           "rotated_by",
@@ -211,8 +211,7 @@ void bindGeometry(py::module_& m) {
           "mirrored", [](QvGeVector v, const QvGeVector& n) { return v.mirror(n); },
           py::arg("unit_normal"),
           "self - 2 (n . self) n with n as given (a reflection only for a unit n).")
-      .def("rotate_to", &QvGeVector::rotateTo, py::arg("target"),
-           py::arg("ignored") = QvGeVector(),
+      .def("rotate_to", &QvGeVector::rotateTo, py::arg("target"), py::arg("ignored") = QvGeVector(),
            "The rotation (current form) by acos(a.b / |a| / |b|) about a x b that turns self "
            "(a) into the direction of target (b). Parallel: the identity; antiparallel or a "
            "zero vector: diag(-1, -1, -1, 1).")
@@ -425,10 +424,12 @@ void bindGeometry(py::module_& m) {
            "P(i, j) = sum over k of A(i, k) B(k, j), summed from 0.0 in the order k = 0..3.")
       .def(
           "__mul__", [](const QvGeMatrix& a, const QvGePoint& p) { return keepW(a * p); },
-          py::is_operator(), py::arg("p").noconvert(), "M * p: the product with (x, y, z, w); w is computed.")
+          py::is_operator(), py::arg("p").noconvert(),
+          "M * p: the product with (x, y, z, w); w is computed.")
       .def(
           "__rmul__", [](const QvGeMatrix& a, const QvGePoint& p) { return keepW(p * a); },
-          py::is_operator(), py::arg("p").noconvert(), "p * M: the row product with (x, y, z, w); w is computed.")
+          py::is_operator(), py::arg("p").noconvert(),
+          "p * M: the row product with (x, y, z, w); w is computed.")
       .def(-py::self)
       .def(py::self == py::self, "Every element within equal_point of the other's.")
       .def(py::self != py::self)
@@ -443,8 +444,7 @@ void bindGeometry(py::module_& m) {
       .def(
           "is_singular",
           [](const QvGeMatrix& a, const OptTol& tol) { return a.isSingular(tolOr(tol)); },
-          py::arg("tol") = py::none(),
-          "An axis shorter than equal_vector, or two parallel axes.")
+          py::arg("tol") = py::none(), "An axis shorter than equal_vector, or two parallel axes.")
       .def(
           "is_singular4x4",
           [](const QvGeMatrix& a, const OptTol& tol) { return a.isSingular4x4(tolOr(tol)); },
@@ -460,7 +460,7 @@ void bindGeometry(py::module_& m) {
           "Axis i (0, 1, 2; 3 the translation) in the current form.")
       .def(
           "get_translation", [](const QvGeMatrix& a) { return a.translation(); },
-           "The translation slots of the current form.")
+          "The translation slots of the current form.")
       .def(
           "coord_system",
           [](const QvGeMatrix& a) {
@@ -520,8 +520,8 @@ void bindGeometry(py::module_& m) {
           "mirroring", [](const QvGePoint& p) { return QvGeMatrix::mirroring(p); },
           py::arg("point"), "Reflection in the point: q -> 2p - q.")
       .def_static(
-          "mirroring", [](const QvGeLine& l) { return QvGeMatrix::mirroring(l); },
-          py::arg("line"), "Half-turn about the line.")
+          "mirroring", [](const QvGeLine& l) { return QvGeMatrix::mirroring(l); }, py::arg("line"),
+          "Half-turn about the line.")
       .def_static("projection", &QvGeMatrix::projection, py::arg("plane"), py::arg("dir"),
                   "Parallel projection along dir onto the plane.")
       .def_static("align_coord_sys", &QvGeMatrix::alignCoordSys, py::arg("from_origin"),
@@ -615,13 +615,11 @@ void bindGeometry(py::module_& m) {
           "dot", [](const QvGeQuaternion& a, const QvGeQuaternion& b) { return dotProduct(a, b); },
           py::arg("q"), "a.x b.x + a.w b.w + a.y b.y + a.z b.z, in that order.")
       .def(
-          "__pow__", [](const QvGeQuaternion& q, double e) { return pow(q, e); },
-          py::is_operator(), "The rotation angle scaled by e (see the library's pow).")
+          "__pow__", [](const QvGeQuaternion& q, double e) { return pow(q, e); }, py::is_operator(),
+          "The rotation angle scaled by e (see the library's pow).")
       .def_static(
           "slerp",
-          [](const QvGeQuaternion& a, const QvGeQuaternion& b, double t) {
-            return slerp(a, b, t);
-          },
+          [](const QvGeQuaternion& a, const QvGeQuaternion& b, double t) { return slerp(a, b, t); },
           py::arg("start"), py::arg("end"), py::arg("t"),
           "Spherical interpolation along the shorter arc; linear above a cosine of 0.9999f.")
       .def(
@@ -633,15 +631,13 @@ void bindGeometry(py::module_& m) {
           py::arg("dtype") = py::none(), "A float64 array [w, x, y, z] (a copy).")
       .def("__copy__", [](const QvGeQuaternion& q) { return q; })
       .def("__deepcopy__", [](const QvGeQuaternion& q, py::dict) { return q; })
-      .def(py::pickle(
-          [](const QvGeQuaternion& q) { return py::make_tuple(q.w, q.x, q.y, q.z); },
-          [](py::tuple t) {
-            return QvGeQuaternion(t[0].cast<double>(), t[1].cast<double>(), t[2].cast<double>(),
-                                  t[3].cast<double>());
-          }))
+      .def(py::pickle([](const QvGeQuaternion& q) { return py::make_tuple(q.w, q.x, q.y, q.z); },
+                      [](py::tuple t) {
+                        return QvGeQuaternion(t[0].cast<double>(), t[1].cast<double>(),
+                                              t[2].cast<double>(), t[3].cast<double>());
+                      }))
       .def("__repr__", [](const QvGeQuaternion& q) {
-        return "Quaternion(" + num(q.w) + ", " + num(q.x) + ", " + num(q.y) + ", " + num(q.z) +
-               ")";
+        return "Quaternion(" + num(q.w) + ", " + num(q.x) + ", " + num(q.y) + ", " + num(q.z) + ")";
       });
 
   // --- Line ---------------------------------------------------------------------------
@@ -667,8 +663,8 @@ void bindGeometry(py::module_& m) {
       .def("__repr__", [](const QvGeLine& l) {
         const QvGePoint a = l.basePoint();
         const QvGePoint b = l.secondPoint();
-        return "Line((" + num(a.x) + ", " + num(a.y) + ", " + num(a.z) + "), (" + num(b.x) +
-               ", " + num(b.y) + ", " + num(b.z) + "))";
+        return "Line((" + num(a.x) + ", " + num(a.y) + ", " + num(a.z) + "), (" + num(b.x) + ", " +
+               num(b.y) + ", " + num(b.z) + "))";
       });
 
   // --- Plane --------------------------------------------------------------------------
@@ -760,15 +756,14 @@ void bindGeometry(py::module_& m) {
         QvGeVector u, v;
         pl.get(o, u, v);
         return "Plane.from_frame((" + num(o.x) + ", " + num(o.y) + ", " + num(o.z) + "), (" +
-               num(u.x) + ", " + num(u.y) + ", " + num(u.z) + "), (" + num(v.x) + ", " +
-               num(v.y) + ", " + num(v.z) + "))";
+               num(u.x) + ", " + num(u.y) + ", " + num(u.z) + "), (" + num(v.x) + ", " + num(v.y) +
+               ", " + num(v.z) + "))";
       });
 
   // --- Ray ----------------------------------------------------------------------------
   py::class_<QvGeRay>(m, "Ray", "A start point and a direction (not normalised).")
       .def(py::init<>(), "From the origin along +Z.")
-      .def(py::init<const QvGePoint&, const QvGeVector&>(), py::arg("origin"),
-           py::arg("direction"))
+      .def(py::init<const QvGePoint&, const QvGeVector&>(), py::arg("origin"), py::arg("direction"))
       .def_readwrite("origin", &QvGeRay::origin)
       .def_readwrite("direction", &QvGeRay::direction)
       .def(
@@ -784,8 +779,8 @@ void bindGeometry(py::module_& m) {
           "the hit point, or None (determinant below tol.parallel_vector, or a miss).")
       .def("__repr__", [](const QvGeRay& r) {
         return "Ray((" + num(r.origin.x) + ", " + num(r.origin.y) + ", " + num(r.origin.z) +
-               "), (" + num(r.direction.x) + ", " + num(r.direction.y) + ", " +
-               num(r.direction.z) + "))";
+               "), (" + num(r.direction.x) + ", " + num(r.direction.y) + ", " + num(r.direction.z) +
+               "))";
       });
 
   // --- Box ----------------------------------------------------------------------------
@@ -794,8 +789,8 @@ void bindGeometry(py::module_& m) {
                       "each axis. The null box (all zero) stands for an empty result.")
       .def(py::init<>(), "The null box.")
       .def(py::init<const QvGePoint&, const QvGePoint&>(), py::arg("p1"), py::arg("p2"))
-      .def(py::init<double, double, double, double, double, double>(), py::arg("x1"),
-           py::arg("y1"), py::arg("z1"), py::arg("x2"), py::arg("y2"), py::arg("z2"))
+      .def(py::init<double, double, double, double, double, double>(), py::arg("x1"), py::arg("y1"),
+           py::arg("z1"), py::arg("x2"), py::arg("y2"), py::arg("z2"))
       .def_readwrite("min_x", &QvGeBox::minX)
       .def_readwrite("min_y", &QvGeBox::minY)
       .def_readwrite("min_z", &QvGeBox::minZ)
@@ -863,14 +858,15 @@ void bindGeometry(py::module_& m) {
             b.maxZ = t[5].cast<double>();
             return b;
           }))
-      .def("__copy__", [](const QvGeBox& b) {
-        QvGeBox c;
-        c = b;  // assignment copies as is; the copy constructor would order the axes
-        return c;
-      })
+      .def("__copy__",
+           [](const QvGeBox& b) {
+             QvGeBox c;
+             c = b;  // assignment copies as is; the copy constructor would order the axes
+             return c;
+           })
       .def("__repr__", [](const QvGeBox& b) {
-        return "Box(" + num(b.minX) + ", " + num(b.minY) + ", " + num(b.minZ) + ", " +
-               num(b.maxX) + ", " + num(b.maxY) + ", " + num(b.maxZ) + ")";
+        return "Box(" + num(b.minX) + ", " + num(b.minY) + ", " + num(b.minZ) + ", " + num(b.maxX) +
+               ", " + num(b.maxY) + ", " + num(b.maxZ) + ")";
       });
 
   // Tuples, lists and arrays of three numbers stand for vectors and points in arguments

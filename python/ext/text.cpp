@@ -150,8 +150,7 @@ class Fonts {
   }
 
  private:
-  static void checkEncoding(const std::string& name, qvshx::EncodingKind want,
-                            const char* field) {
+  static void checkEncoding(const std::string& name, qvshx::EncodingKind want, const char* field) {
     const qvshx::EncodingKind kind = qvshx::probeEncoding(name);
     if (kind == want) {
       return;
@@ -263,9 +262,9 @@ struct Layout {
 
 QvTextHorizontal parseHorizontal(const std::string& s) {
   static const std::pair<const char*, QvTextHorizontal> names[] = {
-      {"left", QvTextHorizontal::kLeft},       {"center", QvTextHorizontal::kCenter},
-      {"right", QvTextHorizontal::kRight},     {"aligned", QvTextHorizontal::kAligned},
-      {"middle", QvTextHorizontal::kMiddle},   {"fit", QvTextHorizontal::kFit}};
+      {"left", QvTextHorizontal::kLeft},     {"center", QvTextHorizontal::kCenter},
+      {"right", QvTextHorizontal::kRight},   {"aligned", QvTextHorizontal::kAligned},
+      {"middle", QvTextHorizontal::kMiddle}, {"fit", QvTextHorizontal::kFit}};
   for (const auto& n : names) {
     if (s == n.first) return n.second;
   }
@@ -303,7 +302,8 @@ QvTextAttachment parseAttachment(std::string s) {
   }
   throw py::value_error(
       "attachment is 'top-left', 'top-center', 'top-right', 'middle-left', 'middle-center', "
-      "'middle-right', 'bottom-left', 'bottom-center' or 'bottom-right', not '" + s + "'");
+      "'middle-right', 'bottom-left', 'bottom-center' or 'bottom-right', not '" +
+      s + "'");
 }
 
 QvTextLineSpacing parseLineSpacing(const std::string& s) {
@@ -329,15 +329,15 @@ std::string pointText(const QvGePoint& p) {
       what = "width_factor must be finite and greater than 0, not " + num(style.widthFactor);
       break;
     case QvTextStatus::kBadOblique:
-      what = "oblique must be finite and within +-85 degrees (in radians), not " +
-             num(style.oblique);
+      what =
+          "oblique must be finite and within +-85 degrees (in radians), not " + num(style.oblique);
       break;
     case QvTextStatus::kBadRotation:
       what = "rotation must be finite, not " + num(rotation);
       break;
     case QvTextStatus::kBadNormal:
-      what = "normal must be finite and at least equal_point long, not (" + num(normal.x) +
-             ", " + num(normal.y) + ", " + num(normal.z) + ")";
+      what = "normal must be finite and at least equal_point long, not (" + num(normal.x) + ", " +
+             num(normal.y) + ", " + num(normal.z) + ")";
       break;
     case QvTextStatus::kBadFirstPoint:
       what = std::string(firstName) + " must be finite, not " + pointText(first);
@@ -346,8 +346,7 @@ std::string pointText(const QvGePoint& p) {
       what = "second_point must be finite for this justification, not " + pointText(second);
       break;
     case QvTextStatus::kBadParagraph:
-      what =
-          "reference_width must be finite and >= 0 and line_spacing_factor within 0.25 .. 4";
+      what = "reference_width must be finite and >= 0 and line_spacing_factor within 0.25 .. 4";
       break;
     case QvTextStatus::kNoFont:
       what = "no font is loaded";
@@ -414,7 +413,7 @@ void bindText(py::module_& m) {
       if (p) std::rethrow_exception(p);
     } catch (const LayoutError& e) {
       static const char* const names[] = {
-          "ok",         "bad_height", "bad_width_factor", "bad_oblique",   "bad_rotation",
+          "ok",         "bad_height",      "bad_width_factor", "bad_oblique",   "bad_rotation",
           "bad_normal", "bad_first_point", "bad_second_point", "bad_paragraph", "no_font"};
       py::object exc = py::handle(layoutError.ptr())(e.what());
       exc.attr("status") = names[static_cast<int>(e.status)];
@@ -439,12 +438,13 @@ void bindText(py::module_& m) {
       .def("__repr__", [](const QvGeShx::FontMetrics& f) {
         return std::string("FontMetrics(loaded=") + (f.loaded ? "True" : "False") +
                ", above=" + std::to_string(f.above) + ", below=" + std::to_string(f.below) +
-               ", modes=" + std::to_string(f.modes) + ", unicode=" + (f.unicode ? "True" : "False") +
-               ", line_feed=" + num(f.lineFeed) + ")";
+               ", modes=" + std::to_string(f.modes) +
+               ", unicode=" + (f.unicode ? "True" : "False") + ", line_feed=" + num(f.lineFeed) +
+               ")";
       });
 
-  py::class_<QvGeTextBox>(m, "TextBox",
-                          "An axis-aligned rectangle in a line frame; empty when nothing was drawn.")
+  py::class_<QvGeTextBox>(
+      m, "TextBox", "An axis-aligned rectangle in a line frame; empty when nothing was drawn.")
       .def_readonly("empty", &QvGeTextBox::empty)
       .def_readonly("min_x", &QvGeTextBox::minX)
       .def_readonly("min_y", &QvGeTextBox::minY)
@@ -452,8 +452,8 @@ void bindText(py::module_& m) {
       .def_readonly("max_y", &QvGeTextBox::maxY)
       .def("__repr__", [](const QvGeTextBox& b) {
         if (b.empty) return std::string("TextBox(empty)");
-        return "TextBox(min_x=" + num(b.minX) + ", min_y=" + num(b.minY) + ", max_x=" +
-               num(b.maxX) + ", max_y=" + num(b.maxY) + ")";
+        return "TextBox(min_x=" + num(b.minX) + ", min_y=" + num(b.minY) +
+               ", max_x=" + num(b.maxX) + ", max_y=" + num(b.maxY) + ")";
       });
 
   py::class_<QvGeTextLineMeasures>(m, "LineMeasures",
@@ -500,9 +500,7 @@ void bindText(py::module_& m) {
           "How many polylines were drawn (also when they were not kept).")
       .def_property_readonly(
           "notes",
-          [](const Layout& l) {
-            return py::module_::import("rezarizede").attr("Note")(l.r.notes);
-          },
+          [](const Layout& l) { return py::module_::import("rezarizede").attr("Note")(l.r.notes); },
           "What was honoured otherwise than asked (Note flags).")
       .def_property_readonly(
           "missing", [](const Layout& l) { return l.r.missing; },
@@ -516,8 +514,7 @@ void bindText(py::module_& m) {
           "width_factor", [](const Layout& l) { return l.r.widthFactor; },
           "The width factor used (after fit scaling).")
       .def_property_readonly(
-          "rotation", [](const Layout& l) { return l.r.rotation; },
-          "The rotation used, radians.")
+          "rotation", [](const Layout& l) { return l.r.rotation; }, "The rotation used, radians.")
       .def_property_readonly(
           "cap_line", [](const Layout& l) { return l.r.capLine; }, "+height.")
       .def_property_readonly(
@@ -550,8 +547,8 @@ void bindText(py::module_& m) {
           "The polylines as a list of K x 3 arrays (views of points).")
       .def("__repr__", [](const Layout& l) {
         return "Layout(" + std::to_string(l.r.lines.size()) + " lines, " +
-               std::to_string(l.r.polylineCount) + " polylines, " +
-               std::to_string(l.r.pointCount) + " points, height=" + num(l.r.height) + ")";
+               std::to_string(l.r.polylineCount) + " polylines, " + std::to_string(l.r.pointCount) +
+               " points, height=" + num(l.r.height) + ")";
       });
 
   py::class_<Fonts>(
@@ -562,8 +559,8 @@ void bindText(py::module_& m) {
       "the ideograph font's (double-byte, default EUC-JP). str is looked up in the ideograph "
       "font first, then in the text font, as qvshx looks it up.")
       .def(py::init<py::object, py::object, std::string, std::string>(),
-           py::arg("text_font") = py::none(), py::arg("ideograph_font") = py::none(),
-           py::kw_only(), py::arg("encoding") = kDefaultTextEncoding,
+           py::arg("text_font") = py::none(), py::arg("ideograph_font") = py::none(), py::kw_only(),
+           py::arg("encoding") = kDefaultTextEncoding,
            py::arg("ideograph_encoding") = kDefaultIdeographEncoding,
            "Each font: a path (str or os.PathLike), bytes of a font file, or None. A file that "
            "cannot be opened raises OSError (FileNotFoundError); a file or bytes that the "
@@ -629,8 +626,8 @@ void bindText(py::module_& m) {
             }
             return Strokes{pointsArray(points), startsArray(starts)};
           },
-          py::arg("text"), py::arg("height") = 1.0, py::arg("width_factor") = 1.0,
-          py::kw_only(), py::arg("flip_y") = false,
+          py::arg("text"), py::arg("height") = 1.0, py::arg("width_factor") = 1.0, py::kw_only(),
+          py::arg("flip_y") = false,
           "The stroke polylines of one line of text, pen starting at (0, 0) "
           "(getCodeLineStripe, or getLineStripe for bytes). A line feed moves to x = 0 and "
           "5/3 height down. flip_y negates every y.")
@@ -666,8 +663,8 @@ void bindText(py::module_& m) {
               py::gil_scoped_release release;
               ok = in.kind == TextInput::Kind::kBytes
                        ? out->r.layout(f.fonts(), in.bytes.c_str(), style, at, options)
-                       : out->r.layoutCodes(f.fonts(), in.codes.data(), in.codes.size(), style,
-                                            at, options);
+                       : out->r.layoutCodes(f.fonts(), in.codes.data(), in.codes.size(), style, at,
+                                            options);
             }
             if (!ok) {
               raiseStatus(out->r.status, style, rotation, normal, "first_point", firstPoint,
@@ -676,15 +673,15 @@ void bindText(py::module_& m) {
             finish(*out);
             return out;
           },
-          py::arg("text"), py::kw_only(), py::arg("height") = 1.0,
-          py::arg("width_factor") = 1.0, py::arg("oblique") = 0.0, py::arg("backward") = false,
-          py::arg("upside_down") = false, py::arg("vertical") = false,
-          py::arg("first_point") = QvGePoint(), py::arg("second_point") = QvGePoint(),
-          py::arg("rotation") = 0.0, py::arg("halign") = "left", py::arg("valign") = "baseline",
+          py::arg("text"), py::kw_only(), py::arg("height") = 1.0, py::arg("width_factor") = 1.0,
+          py::arg("oblique") = 0.0, py::arg("backward") = false, py::arg("upside_down") = false,
+          py::arg("vertical") = false, py::arg("first_point") = QvGePoint(),
+          py::arg("second_point") = QvGePoint(), py::arg("rotation") = 0.0,
+          py::arg("halign") = "left", py::arg("valign") = "baseline",
           py::arg("normal") = QvGeVector(0.0, 0.0, 1.0), py::arg("span") = "ink",
           py::arg("drawing_escapes") = false, py::arg("keep_points") = true,
-          py::arg("underline") = -0.2, py::arg("overline") = 1.2,
-          py::arg("strike_through") = 0.5, kLayoutDoc)
+          py::arg("underline") = -0.2, py::arg("overline") = 1.2, py::arg("strike_through") = 0.5,
+          kLayoutDoc)
       .def(
           "layout_paragraphs",
           [](Fonts& f, py::object text, double height, double widthFactor, double oblique,
@@ -724,14 +721,13 @@ void bindText(py::module_& m) {
             finish(*out);
             return out;
           },
-          py::arg("text"), py::kw_only(), py::arg("height") = 1.0,
-          py::arg("width_factor") = 1.0, py::arg("oblique") = 0.0,
-          py::arg("insertion_point") = QvGePoint(), py::arg("rotation") = 0.0,
-          py::arg("attachment") = "top-left", py::arg("reference_width") = 0.0,
-          py::arg("line_spacing_factor") = 1.0, py::arg("line_spacing_style") = "at-least",
-          py::arg("normal") = QvGeVector(0.0, 0.0, 1.0), py::arg("span") = "ink",
-          py::arg("drawing_escapes") = false, py::arg("keep_points") = true,
-          py::arg("underline") = -0.2, py::arg("overline") = 1.2,
+          py::arg("text"), py::kw_only(), py::arg("height") = 1.0, py::arg("width_factor") = 1.0,
+          py::arg("oblique") = 0.0, py::arg("insertion_point") = QvGePoint(),
+          py::arg("rotation") = 0.0, py::arg("attachment") = "top-left",
+          py::arg("reference_width") = 0.0, py::arg("line_spacing_factor") = 1.0,
+          py::arg("line_spacing_style") = "at-least", py::arg("normal") = QvGeVector(0.0, 0.0, 1.0),
+          py::arg("span") = "ink", py::arg("drawing_escapes") = false,
+          py::arg("keep_points") = true, py::arg("underline") = -0.2, py::arg("overline") = 1.2,
           py::arg("strike_through") = 0.5, kParagraphDoc)
       .def("__repr__", [](const Fonts& f) {
         auto name = [](const std::string& s) {
