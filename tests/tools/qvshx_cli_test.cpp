@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "program.h"
 
@@ -77,6 +80,7 @@ TEST(QvshxCli, ClearOneLineErrors) {
        "unknown encoding 'NO-SUCH'"},
       {"import-lff '" + lff + "' --encoding ISO-8859-1 --scale 20 -o '" + (dir / "t.shp") + "'",
        "scale 20 is out of range"},
+
   };
   for (const Case& c : cases) {
     const ProgramRun r = qvshx(dir, c.args);
@@ -115,6 +119,33 @@ TEST(QvshxCli, UsageErrorsAreOneLineWithExitStatus2) {
       {"compile a.shp -o b.shx c.shp", "qvshx compile", "c.shp"},
       {"render --font f.shx --height tall -o x.svg A", "qvshx render", "tall"},
       {"import-lff a.lff --encoding EUC-JP --arcs curves -o a.shp", "qvshx import-lff", "curves"},
+      // Standard input is read once: it cannot carry a font and the text, or both fonts.
+      {"render --font - -o x.svg", "qvshx render",
+       "standard input cannot be both the text font (--font -) and the text"},
+      {"measure --font f.shx --bigfont - -", "qvshx measure",
+       "standard input cannot be both the ideograph font (--bigfont -) and the text"},
+      {"measure --font - --bigfont - A", "qvshx measure",
+       "standard input cannot be both the text font (--font -) and the ideograph font "
+       "(--bigfont -)"},
+      // The library takes floats: what no float holds is refused, not made inf or 0.
+      {"render --font f.shx --height 1e39 -o x.svg A", "qvshx render",
+       "--height: 1e39 is beyond the range of a float"},
+      {"measure --font f.shx --width-factor -4e38 A", "qvshx measure",
+       "--width-factor: -4e38 is beyond the range of a float"},
+      {"measure --font f.shx --height 1e-50 A", "qvshx measure",
+       "--height: 1e-50 is too close to zero for a float"},
+      {"render --font f.shx --width-factor 1e-40 -o x.svg A", "qvshx render",
+       "--width-factor: 1e-40 is too close to zero for a float"},
+      {"measure --font f.shx --bigfont-encoding GB2312 A", "qvshx measure",
+       "--bigfont-encoding requires --bigfont"},
+      // iconv would take "" for the locale's encoding, a name the user never gave.
+      {"render --font f.shx --encoding '' -o x.svg A", "qvshx render",
+       "--encoding: the name is empty"},
+      {"measure --font f.shx --bigfont h.shx --bigfont-encoding '' A", "qvshx measure",
+       "--bigfont-encoding: the name is empty"},
+      {"specimen f.shx --encoding '' -o x.svg", "qvshx specimen", "--encoding: the name is empty"},
+      {"import-lff a.lff --encoding '' -o a.shp", "qvshx import-lff",
+       "--encoding: the name is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -191,6 +222,103 @@ TEST(QvshxCli, ImportRefusesNumbersNoGlyphCanHold) {
     EXPECT_EQ(r.status, 1) << c.lff;
     EXPECT_EQ(r.err.find(lff + c.message), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(exists(dir / "out.shp"));
+  }
+}
+
+// An option the command does not know is named alone, without the arguments CLI11 could
+// not place around it: the "--" and the text after it are the user's and are fine.
+TEST(QvshxCli, AnUnknownOptionIsNamedAlone) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  struct Case {
+    std::string args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"render --font f.shx -o x.svg --frob -- Hello",
+       "qvshx render: unknown option '--frob' (see 'qvshx render --help')\n"},
+      {"measure --font f.shx -x -- -y",
+       "qvshx measure: unknown option '-x' (see 'qvshx measure --help')\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = qvshx(dir, c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.err, c.line) << c.args;
+  }
+}
+
+// A binary file given as source has an error on nearly every line: the first 20 are
+// shown, then one line counts the rest, then the summary.
+TEST(QvshxCli, ManyErrorsStopAfterTwentyLines) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  std::mt19937 random(22);
+  std::string junk;
+  for (int i = 0; i < 100000; ++i) {
+    junk += static_cast<char>(random() & 0xFF);
+  }
+  const std::string src = dir / "junk.shp";
+  spit(src, junk);
+  const ProgramRun r = qvshx(dir, "compile '" + src + "' -o '" + (dir / "junk.shx") + "'");
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> lines;
+  std::istringstream in(r.err);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 22u) << r.err.substr(0, 4000);
+  for (std::size_t i = 0; i < 20; ++i) {
+    EXPECT_EQ(lines[i].rfind(src + ":", 0), 0u) << lines[i];
+  }
+  const std::string more = src + ": ... and ";
+  ASSERT_EQ(lines[20].rfind(more, 0), 0u) << lines[20];
+  EXPECT_GT(std::stoul(lines[20].substr(more.size())), 100u) << lines[20];
+  EXPECT_NE(lines[20].find(" more messages, not shown"), std::string::npos) << lines[20];
+  EXPECT_NE(lines[21].find("errors; nothing written"), std::string::npos) << lines[21];
+  EXPECT_FALSE(exists(dir / "junk.shx"));
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QVSHX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QVSHX_SANITIZED 1
+#endif
+#endif
+
+// An endless input stops at the stated limit, and running out of memory is a failure
+// with a message, not an abort. Each run is held to 1 GB so that no fault can take the
+// machine's memory; the sanitizers need far more address space than a limit leaves.
+TEST(QvshxCli, EndlessInputsAndLackOfMemoryAreErrors) {
+  REQUIRE_PROGRAM();
+#ifdef QVSHX_SANITIZED
+  GTEST_SKIP() << "a memory limit leaves the sanitizers no room";
+#endif
+  TempDir dir;
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"ulimit -v 1000000; $Q compile /dev/zero -o out.shx",
+       "qvshx: '/dev/zero' holds more than 64 MiB, the most qvshx reads from an input\n"},
+      {"ulimit -v 1000000; $Q dump - -o out.shp </dev/zero",
+       "qvshx: standard input holds more than 64 MiB, the most qvshx reads from an input\n"},
+      {"$Q compile '" + fixture("render.shp") +
+           "' -o f.shx && ulimit -v 1000000 && $Q measure --font f.shx - </dev/zero",
+       "qvshx: the text on standard input holds more than 64 MiB, the most qvshx reads from an "
+       "input\n"},
+      // Too little memory for even the limit's worth of input.
+      {"ulimit -v 60000; $Q compile /dev/zero -o out.shx", "qvshx: out of memory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ProgramRun r = runCollected(
+        dir, "cd '" + (dir / "") + "' && Q='" + QVSHX_PROGRAM + "' && { " + c.line + "; }");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_FALSE(exists(dir / "out.shx"));
     EXPECT_FALSE(exists(dir / "out.shp"));
   }
 }

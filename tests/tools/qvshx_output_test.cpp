@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -133,6 +136,18 @@ TEST(QvshxOutput, EveryKindOfOutputPathIsWrittenAsItShouldBe) {
        [&](const ProgramRun& r) {
          EXPECT_EQ(slurp(dir / "status"), "0\n") << r.err;
          EXPECT_EQ(slurp(dir / "piped.shx"), compiled);
+       }},
+      {"/dev/stdout on a file opened with >> is appended to, not replaced",
+       [&] { spit(dir / "log", "kept\n"); }, "$Q compile src.shp -o /dev/stdout >>log", 0,
+       [&](const ProgramRun&) { EXPECT_EQ(slurp(dir / "log"), "kept\n" + compiled); }},
+      {"the file standard output is, by its own name, is written as a stream",
+       [&] { spit(dir / "same.svg", "kept\n"); },
+       "$Q render --font reference.shx -o same.svg A >>same.svg", 0,
+       [&](const ProgramRun& r) {
+         const std::string svg = slurp(dir / "same.svg");
+         EXPECT_EQ(svg.rfind("kept\n<?xml", 0), 0u) << svg;
+         EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n") << svg;  // no summary line after it
+         EXPECT_NE(r.err.find("same.svg: 2 polylines"), std::string::npos) << r.err;
        }},
       {"- is standard output", [] {}, "$Q compile src.shp -o -", 0,
        [&](const ProgramRun& r) {
@@ -262,17 +277,21 @@ TEST(QvshxOutput, AnInterruptedRunLeavesTheOldOutputAndNoTemporaryFile) {
 
 // The interrupt handler itself, in a child process that holds the temporary file of an
 // output when the signal comes: the file is removed, the output is not made, and the child
-// dies of the signal, as it would have.
-TEST(QvshxOutput, TemporaryFilesAreRemovedOnSigintAndSigterm) {
+// dies of the signal, as it would have. That holds for every signal that ends a process:
+// a reader that stops early (SIGPIPE), ^\\ (SIGQUIT), a timer, a file size limit.
+TEST(QvshxOutput, TemporaryFilesAreRemovedOnEveryTerminatingSignal) {
   TempDir dir;
-  for (const int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
+                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(signal));
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(ready[0]);
+      const struct rlimit noCore = {0, 0};  // SIGQUIT, SIGABRT, ... would dump core
+      ::setrlimit(RLIMIT_CORE, &noCore);
       qvshx::removeTemporaryFilesOnInterrupt();
       qvshx::PendingFile pending;
       if (!pending.create(dir / "out.shx") || !pending.write("abc", 3, 0644)) {
@@ -301,5 +320,90 @@ TEST(QvshxOutput, TemporaryFilesAreRemovedOnSigintAndSigterm) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_FALSE(exists(path)) << path;
     EXPECT_FALSE(exists(dir / "out.shx"));
+  }
+}
+
+// A signal that the process was started with ignored (nohup, trap '' PIPE) stays
+// ignored: the handler must not turn it back into a way to die.
+TEST(QvshxOutput, SignalsIgnoredAtStartStayIgnored) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(ready[0]);
+    std::signal(SIGHUP, SIG_IGN);
+    qvshx::removeTemporaryFilesOnInterrupt();
+    ::raise(SIGHUP);
+    const char done = 'x';
+    _exit(::write(ready[1], &done, 1) == 1 ? 0 : 4);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  EXPECT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// What goes to standard output must arrive: a full disk or a closed stream is a failure
+// with a message, for the summary of measure as for --help. A closed standard stream is
+// never taken over by a file the program opens (the library's log among them).
+TEST(QvshxOutput, FailedWritesToStandardOutputAreErrors) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  spit(dir / "src.shp", slurp(fixture("render.shp")));
+  ASSERT_EQ(shell(dir, "$Q compile src.shp -o f.shx").status, 0);
+  ::mkdir((dir / "tmp").c_str(), 0700);
+  struct Case {
+    std::string line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"$Q measure --font f.shx A >/dev/full",
+       "qvshx: cannot write to standard output: No space left on device\n"},
+      {"$Q --help >/dev/full", "qvshx: cannot write to standard output"},
+      {"$Q --version >/dev/full", "qvshx: cannot write to standard output"},
+      {"$Q help render >/dev/full", "qvshx: cannot write to standard output"},
+      {"$Q measure --font f.shx A >&-",
+       "qvshx: cannot write to standard output: Bad file descriptor\n"},
+      {"TMPDIR='" + (dir / "tmp/") + "' $Q render --font f.shx -o - A >&-",
+       "qvshx: cannot write to standard output"},
+      {"$Q measure --font f.shx - <&-",
+       "qvshx: cannot read the text on standard input: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ProgramRun r = shell(dir, c.line);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  ASSERT_TRUE(exists(dir / "tmp/ReZarizedeLog.txt"));
+  EXPECT_EQ(slurp(dir / "tmp/ReZarizedeLog.txt").find("<svg"), std::string::npos);
+}
+
+// An empty output name names no file: every command that writes refuses it before it
+// starts, as it refuses any other name it cannot write.
+TEST(QvshxOutput, AnEmptyOutputNameIsAnError) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  spit(dir / "src.shp", slurp(fixture("render.shp")));
+  spit(dir / "t.lff", "[0041] A\n0,0;1,1\n");
+  ASSERT_EQ(shell(dir, "$Q compile src.shp -o f.shx").status, 0);
+  for (const char* command : {
+           "$Q compile src.shp -o ''",
+           "$Q dump f.shx -o ''",
+           "$Q import-lff t.lff --encoding ISO-8859-1 -o ''",
+           "$Q render --font f.shx -o '' A",
+           "$Q specimen f.shx -o ''",
+       }) {
+    SCOPED_TRACE(command);
+    const ProgramRun r = shell(dir, command);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qvshx: the output file name is empty\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
   }
 }

@@ -390,7 +390,7 @@ TEST(QvshxRender, ClearOneLineErrors) {
       {"render --font '" + txt + "' --bigfont '" + txt + "' -o '" + svg + "' A",
        "is a text font, not an ideograph font"},
       {"render --font '" + junk + "' -o '" + svg + "' A",
-       "the library's loader refused '" + junk + "' as a text font"},
+       "'" + junk + "': not a compiled shape font in either layout"},
       {"render --font '" + txt + "' --encoding NO-SUCH -o '" + svg + "' A",
        "unknown encoding 'NO-SUCH'"},
       {"render --font '" + txt + "' --strict -o '" + svg + "' 'A\xE3\x81\x82'",
@@ -407,6 +407,7 @@ TEST(QvshxRender, ClearOneLineErrors) {
       {"measure --font '" + txt + "' --encoding UTF-16 A", "--encoding UTF-16 is neither"},
       {"specimen '" + txt + "' --bigfont -o '" + svg + "'",
        "is a text font, not an ideograph font"},
+
   };
   for (const Case& c : cases) {
     const ProgramRun r = qvshx(dir, c.args);
@@ -415,4 +416,86 @@ TEST(QvshxRender, ClearOneLineErrors) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(exists(svg)) << c.args;
   }
+}
+
+// Every command checks a font file the same way before it uses it: a source file given as
+// a font, and a compiled font cut short at any length, are refused by render and measure
+// with the very line dump and specimen print, and nothing is drawn.
+TEST(QvshxRender, EveryCommandRefusesWhatIsNotAWholeFontAlike) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  const std::string txt = compiled(dir, "render");
+  const std::string ideographs = compiled(dir, "ideographs");
+  const std::string cut = dir / "cut.shx";
+  const std::string svg = dir / "x.svg";
+  // The four commands on cut.shx, each printing its status before its message.
+  const auto refusals = [&](bool ideograph) {
+    const std::string fonts =
+        ideograph ? "--font '" + txt + "' --bigfont '" + cut + "'" : "--font '" + cut + "'";
+    const std::string q = std::string("'") + QVSHX_PROGRAM + "' ";
+    const std::string line = "for c in \"render " + fonts + " -o '" + svg + "' A\" \"measure " +
+                             fonts + " A\" \"dump '" + cut + "'\" \"specimen '" + cut + "' -o '" +
+                             svg + "'\"; do m=$(eval " + q +
+                             "\"$c\" 2>&1 >/dev/null); s=$?; echo \"$s $m\" | head -n 1; done";
+    return runCollected(dir, line).out;
+  };
+  struct Whole {
+    std::string file;
+    bool ideograph;
+  };
+  for (const Whole& w :
+       {Whole{txt, false}, Whole{ideographs, true}, Whole{fixture("render.shp"), false},
+        Whole{fixture("ideographs.shp"), true}}) {
+    const std::string bytes = slurp(w.file);
+    // A source file is refused whole; a compiled font cut at every eleventh length and
+    // just short of its end, where only the last definition is cut.
+    const bool source = w.file.size() > 4 && w.file.substr(w.file.size() - 4) == ".shp";
+    std::vector<std::size_t> lengths = {bytes.size()};
+    if (!source) {
+      lengths = {bytes.size() - 1, bytes.size() - 2};
+      for (std::size_t n = 0; n + 2 < bytes.size(); n += 11) {
+        lengths.push_back(n);
+      }
+    }
+    for (const std::size_t n : lengths) {
+      SCOPED_TRACE(w.file + " cut to " + std::to_string(n) + " bytes");
+      spit(cut, bytes.substr(0, n));
+      std::istringstream lines(refusals(w.ideograph));
+      std::vector<std::string> got;
+      for (std::string l; std::getline(lines, l);) {
+        got.push_back(l);
+      }
+      ASSERT_EQ(got.size(), 4u);
+      EXPECT_EQ(got[0].rfind("1 qvshx: '" + cut + "': ", 0), 0u) << got[0];
+      for (const std::string& g : got) {
+        EXPECT_EQ(g, got[0]);
+      }
+      EXPECT_FALSE(exists(svg));
+    }
+  }
+}
+
+// An empty text argument is empty text; only "-" (or no argument) reads standard input.
+TEST(QvshxRender, OnlyDashOrNoTextReadsStandardInput) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  const std::string font = compiled(dir, "render");
+  struct Case {
+    std::string text;  // the argument, shell-quoted; empty: none
+    std::string width;
+  };
+  // The standard input always holds "AB" (width 18 at height 10); "A" alone is 8.
+  const Case cases[] = {{"''", "width: 0\nstrokes: none\n"},
+                        {"-", "width: 18\n"},
+                        {"", "width: 18\n"},
+                        {"A", "width: 8\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("text " + c.text);
+    const ProgramRun m = qvshx(dir, "measure --font '" + font + "' " + c.text, "AB\n");
+    EXPECT_EQ(m.status, 0) << m.err;
+    EXPECT_EQ(m.out.rfind(c.width, 0), 0u) << m.out;
+  }
+  const ProgramRun r = qvshx(dir, "render --font '" + font + "' -o - ''", "AB\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readPolylines(r.out).size(), 0u) << r.out;
 }

@@ -13,13 +13,22 @@ TEST(TextEncoding, EncodingsAreSortedByTheFontCodesTheyGive) {
     EncodingKind kind;
   };
   const Case cases[] = {
-      {"ISO-8859-1", EncodingKind::kSingleByte}, {"CP1252", EncodingKind::kSingleByte},
-      {"KOI8-R", EncodingKind::kSingleByte},     {"CP437", EncodingKind::kSingleByte},
-      {"EUC-JP", EncodingKind::kDoubleByte},     {"GB2312", EncodingKind::kDoubleByte},
-      {"EUC-KR", EncodingKind::kDoubleByte},     {"BIG5", EncodingKind::kDoubleByte},
-      {"UTF-8", EncodingKind::kOther},           {"UTF-16", EncodingKind::kOther},
-      {"UTF-32", EncodingKind::kOther},          {"SHIFT_JIS", EncodingKind::kOther},
-      {"ISO-2022-JP", EncodingKind::kOther},     {"NO-SUCH-ENCODING", EncodingKind::kUnknown},
+      {"ISO-8859-1", EncodingKind::kSingleByte},
+      {"CP1252", EncodingKind::kSingleByte},
+      {"KOI8-R", EncodingKind::kSingleByte},
+      {"CP437", EncodingKind::kSingleByte},
+      {"EUC-JP", EncodingKind::kDoubleByte},
+      {"GB2312", EncodingKind::kDoubleByte},
+      {"EUC-KR", EncodingKind::kDoubleByte},
+      {"BIG5", EncodingKind::kDoubleByte},
+      {"UTF-8", EncodingKind::kOther},
+      {"UTF-16", EncodingKind::kOther},
+      {"UTF-32", EncodingKind::kOther},
+      {"SHIFT_JIS", EncodingKind::kOther},
+      {"ISO-2022-JP", EncodingKind::kOther},
+      {"NO-SUCH-ENCODING", EncodingKind::kUnknown},
+      // iconv reads "" as the locale's encoding; no font's codes are named by nothing.
+      {"", EncodingKind::kUnknown},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(qvshx::probeEncoding(c.encoding), c.kind) << c.encoding;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qvshx {
 
@@ -13,6 +15,17 @@ int fail(std::FILE* err, const std::string& message);
 // The file name of a path without its directories, for comments and titles; "standard
 // input" for "-".
 std::string baseName(const std::string& path);
+
+// For a number option the library takes as a float: false with a reason when `value`
+// reads as a number that no float holds, beyond the largest in magnitude (it would become
+// infinity) or closer to zero than the smallest normal one (it would become 0, or keep
+// only some of its digits). Zero fits; text that is no number is left to the parser.
+bool checkFloatOption(const std::string& value, std::string& problem);
+
+// Standard input can be read once: false with a reason when more than one of the inputs
+// (what the input is, and its path) is "-".
+bool checkOneStandardInput(const std::vector<std::pair<std::string, std::string>>& inputs,
+                           std::string& problem);
 
 }  // namespace qvshx
 

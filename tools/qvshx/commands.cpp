@@ -1,7 +1,10 @@
 #include "commands.h"
 
+#include <algorithm>
+
 #include "cli_util.h"
 #include "file_io.h"
+#include "font_check.h"
 #include "shp_source.h"
 #include "shx_layout.h"
 
@@ -14,10 +17,18 @@ std::string displayName(const std::string& path) {
   return isStandardStream(path) ? "<stdin>" : path;
 }
 
+// The first kMaxDiagnosticLines messages, then one line counting the rest: a binary file
+// given as source has an error on nearly every line, and thousands of them help no one.
 void printDiagnostics(const std::string& file, const std::vector<Diagnostic>& diagnostics,
                       std::FILE* err) {
-  for (const Diagnostic& d : diagnostics) {
-    std::fprintf(err, "%s\n", formatDiagnostic(displayName(file), d).c_str());
+  const std::size_t shown = std::min(diagnostics.size(), kMaxDiagnosticLines);
+  for (std::size_t i = 0; i < shown; ++i) {
+    std::fprintf(err, "%s\n", formatDiagnostic(displayName(file), diagnostics[i]).c_str());
+  }
+  if (shown < diagnostics.size()) {
+    const std::size_t rest = diagnostics.size() - shown;
+    std::fprintf(err, "%s: ... and %zu more %s, not shown\n", displayName(file).c_str(), rest,
+                 rest == 1 ? "message" : "messages");
   }
 }
 
@@ -74,19 +85,19 @@ bool dumpFont(const std::vector<std::uint8_t>& bytes, const std::string& name, s
 }
 
 int runDump(const std::string& fontPath, const std::string& output, std::FILE* err) {
-  const std::string target = output.empty() ? "-" : output;
   std::vector<std::uint8_t> bytes;
+  ShapeFont font;
   std::string error;
-  if (!checkNotAnInput(target, {fontPath}, error) || !readInput(fontPath, bytes, error)) {
+  if (!checkNotAnInput(output, {fontPath}, error) || !readFontFile(fontPath, bytes, font, error)) {
     return fail(err, error);
   }
   std::string source;
   std::vector<Diagnostic> warnings;
   if (!dumpFont(bytes, baseName(fontPath), source, warnings, error)) {
-    return fail(err, displayName(fontPath) + ": " + error);
+    return fail(err, fontName(fontPath) + ": " + error);
   }
   printDiagnostics(fontPath, warnings, err);
-  if (!writeOutput(target, source, error)) {
+  if (!writeOutput(output, source, error)) {
     return fail(err, error);
   }
   return 0;

@@ -5,6 +5,7 @@
 #ifndef QVSHX_COMMANDS_H
 #define QVSHX_COMMANDS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,10 +16,13 @@
 
 namespace qvshx {
 
+// The most messages about one file that a command prints; a line then counts the rest.
+constexpr std::size_t kMaxDiagnosticLines = 20;
+
 // Shape source to compiled font. Errors as "file:line: message".
 int runCompile(const std::string& source, const std::string& output, std::FILE* err);
 
-// Compiled font to shape source; "-" or empty output: standard output.
+// Compiled font to shape source; "-" output: standard output.
 int runDump(const std::string& font, const std::string& output, std::FILE* err);
 
 // LFF font to shape source; the summary line goes to `out` (to `err` when the source goes

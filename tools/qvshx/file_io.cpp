@@ -11,13 +11,28 @@
 
 namespace qvshx {
 
-bool readStream(std::FILE* f, std::string& data) {
+bool readStream(std::FILE* f, const std::string& name, std::string& data, std::string& error) {
   char buf[65536];
   std::size_t n = 0;
+  std::size_t total = 0;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    total += n;
+    if (total > kMaxInputBytes) {
+      error = name + " holds more than " + kMaxInputText + ", the most qvshx reads from an input";
+      return false;
+    }
     data.append(buf, n);
   }
-  return std::ferror(f) == 0;
+  if (std::ferror(f) != 0) {
+    error = "cannot read " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool readStream(std::FILE* f, std::string& data) {
+  std::string error;
+  return readStream(f, "the input", data, error);
 }
 
 namespace {
@@ -32,7 +47,11 @@ constexpr std::size_t kMaxPath = 4096;
 char gTemporaryPath[kSlots][kMaxPath];
 volatile std::sig_atomic_t gSlotInUse[kSlots];
 
-const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal that may be caught and whose default action ends the process (SIGKILL
+// cannot be caught; SIGSTOP and SIGTSTP only stop it).
+const int kCleanupSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,  SIGABRT, SIGBUS,
+                               SIGFPE,  SIGSEGV, SIGPIPE, SIGALRM, SIGTERM,  SIGUSR1, SIGUSR2,
+                               SIGXCPU, SIGXFSZ, SIGSYS,  SIGPROF, SIGVTALRM};
 
 // Only async-signal-safe calls: unlink, then the default action by raising the signal
 // again once the handler returns (SA_RESETHAND restored the default on entry).
@@ -132,8 +151,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 bool readBytes(const std::string& path, std::string& contents, std::string& error) {
   std::string data;
   if (isStandardStream(path)) {
-    if (!readStream(stdin, data)) {
-      error = "cannot read standard input";
+    if (!readStream(stdin, "standard input", data, error)) {
       return false;
     }
     contents = std::move(data);
@@ -150,10 +168,9 @@ bool readBytes(const std::string& path, std::string& contents, std::string& erro
     error = "cannot read '" + path + "': it is a directory";
     return false;
   }
-  const bool ok = readStream(f, data);
+  const bool ok = readStream(f, "'" + path + "'", data, error);
   std::fclose(f);
   if (!ok) {
-    error = "cannot read '" + path + "'";
     return false;
   }
   contents = std::move(data);
@@ -247,7 +264,13 @@ bool writeDirectly(const std::string& output, const char* data, std::size_t size
 }
 
 bool writeBytes(const std::string& output, const char* data, std::size_t size, std::string& error) {
-  if (isStandardStream(output)) {
+  if (output.empty()) {
+    error = "the output file name is empty";
+    return false;
+  }
+  // Standard output under any name is written where the shell opened it: replacing the
+  // file behind /dev/stdout would wipe what `>> log` meant to keep.
+  if (isStandardOutput(output)) {
     if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) {
       error = "cannot write to standard output: " + std::string(std::strerror(errno));
       return false;
@@ -277,6 +300,20 @@ bool writeBytes(const std::string& output, const char* data, std::size_t size, s
   }
   return replaceFile(output, target, static_cast<mode_t>(st.st_mode & 07777), data, size, error);
 }
+}  // namespace
+
+bool isStandardOutput(const std::string& path) {
+  if (isStandardStream(path)) {
+    return true;
+  }
+  struct stat named {};
+  struct stat out {};
+  return !path.empty() && ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+         named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
+namespace {
+
 // The file behind a name, or behind standard input or output for "-".
 bool identify(const std::string& path, int standardFd, struct stat& st) {
   return isStandardStream(path) ? ::fstat(standardFd, &st) == 0 : ::stat(path.c_str(), &st) == 0;
@@ -306,6 +343,10 @@ bool readInput(const std::string& path, std::vector<std::uint8_t>& contents, std
 
 bool checkNotAnInput(const std::string& output, const std::vector<std::string>& inputs,
                      std::string& error) {
+  if (output.empty()) {
+    error = "the output file name is empty";
+    return false;
+  }
   struct stat out {};
   if (!identify(output, STDOUT_FILENO, out) || !S_ISREG(out.st_mode)) {
     return true;
@@ -337,8 +378,36 @@ void removeTemporaryFilesOnInterrupt() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = static_cast<int>(SA_RESETHAND);
   for (const int s : kCleanupSignals) {
+    struct sigaction old {};
+    if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+      continue;  // whoever started us wants it ignored (nohup, a shell's trap '' PIPE)
+    }
     ::sigaction(s, &action, nullptr);
   }
+}
+
+void openStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    // The descriptors below fd are open by now, so open gives fd itself.
+    ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+  }
+}
+
+bool finishStandardOutput(std::string& error) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int saved = errno;
+  if (flushed && std::ferror(stdout) == 0) {
+    return true;
+  }
+  error = "cannot write to standard output";
+  if (saved != 0) {
+    error += std::string(": ") + std::strerror(saved);
+  }
+  return false;
 }
 
 PendingFile::~PendingFile() {

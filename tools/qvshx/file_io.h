@@ -19,15 +19,30 @@ namespace qvshx {
 // written.
 inline bool isStandardStream(const std::string& path) { return path == "-"; }
 
+// True for "-" and for any name of the file standard output already is (/dev/stdout,
+// /dev/fd/1, or the file's own name when the shell opened it), compared by device and
+// inode. Such an output is written to standard output as a stream.
+bool isStandardOutput(const std::string& path);
+
+// The most bytes qvshx reads from one input (a font, a source, an LFF font, the text):
+// far above any real font or text, so that /dev/zero or a runaway pipe ends in an error
+// instead of taking all memory.
+constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+constexpr const char* kMaxInputText = "64 MiB";
+
 // The whole file, or standard input for "-". False with a one-line reason (the system's
-// message) when it cannot be read.
+// message) when it cannot be read or holds more than kMaxInputBytes.
 bool readInput(const std::string& path, std::string& contents, std::string& error);
 bool readInput(const std::string& path, std::vector<std::uint8_t>& contents, std::string& error);
 
-// Appends everything left in an open stream to `data`; false on a read error.
+// Appends everything left in an open stream to `data`, up to kMaxInputBytes. False with
+// a one-line reason naming the input as `name` on a read error or a larger input.
+bool readStream(std::FILE* f, const std::string& name, std::string& data, std::string& error);
+// The same without the reason.
 bool readStream(std::FILE* f, std::string& data);
 
-// False with a one-line reason when `output` is the same file as one of `inputs`
+// What every writing command checks before it starts: false with a one-line reason when
+// `output` is empty (no file has that name) or is the same file as one of `inputs`
 // (device and inode compared, after following symbolic links, so that another name or a
 // hard link is caught too). "-" stands for the standard stream on either side. Only
 // regular files are compared: a terminal may well be both input and output.
@@ -35,7 +50,8 @@ bool checkNotAnInput(const std::string& output, const std::vector<std::string>& 
                      std::string& error);
 
 // Writes `contents` to `output`, by what the path names:
-//   "-": standard output.
+//   "-", or a name of the file that standard output is (isStandardOutput): standard
+//     output, as a stream (appended where the shell opened it with >>);
 //   a regular file, or nothing yet: a temporary file in the same directory, renamed over
 //     the path once it is complete (an existing file keeps its permissions);
 //   a symbolic link (possibly dangling) to a file: the file it finally points to, in the
@@ -51,13 +67,25 @@ bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& con
 
 // Where a command's summary line goes: standard output, unless that carries the output.
 inline std::FILE* summaryStream(const std::string& output, std::FILE* out, std::FILE* err) {
-  return isStandardStream(output) ? err : out;
+  return isStandardOutput(output) ? err : out;
 }
 
-// On SIGINT, SIGTERM or SIGHUP, removes the temporary files of the writes in progress,
-// then dies of the signal as it would have. For the program's main; without it temporary
-// files are still removed on every other path.
+// On any signal whose default action ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGPIPE, SIGALRM, ...), removes the temporary files of the writes in progress, then dies
+// of the signal as it would have. A signal the process was started with ignored stays
+// ignored (nohup). For the program's main; without it temporary files are still removed
+// on every other path.
 void removeTemporaryFilesOnInterrupt();
+
+// Opens /dev/null on whichever of descriptors 0, 1 and 2 is closed, so that no file the
+// program opens later takes a standard stream's place. It is opened in the direction
+// that stream is not used (write-only for 0, read-only for 1 and 2), so that reading or
+// writing a stream the caller closed still fails as it would have. For the start of main.
+void openStandardDescriptors();
+
+// Flushes standard output and reports whether everything written to it arrived: false
+// with a one-line reason after a write error (a full disk, /dev/full, a closed stream).
+bool finishStandardOutput(std::string& error);
 
 // How writeOutput replaces a file: the new contents go to a private temporary file in the
 // target's directory, which commit() renames over the target. Until then the destructor

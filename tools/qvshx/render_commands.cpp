@@ -9,6 +9,7 @@
 #include "cli_util.h"
 #include "code_strokes.h"
 #include "file_io.h"
+#include "font_check.h"
 #include "font_codes.h"
 #include "rezarizede/shx.h"
 #include "shape_font.h"
@@ -16,6 +17,7 @@
 #include "stand_in_font.h"
 #include "svg.h"
 #include "text_encoding.h"
+#include "text_input.h"
 #include "text_util.h"
 
 namespace qvshx {
@@ -32,18 +34,18 @@ int loadWithLibrary(QvGeShx& shx, FontKind kind, const std::vector<std::uint8_t>
                                  : shx.SetIdeographFontFromBytes(bytes.data(), bytes.size());
 }
 
-// Loads a font (a file, or standard input for "-") through the library's loader. The
-// bytes are read here so that a missing file, or a font of the other kind, gets a message
-// of its own; the loader, given the very bytes read, has the last word.
+// Loads a font (a file, or standard input for "-") through the library's loader, once it
+// passed the check every command makes, so that a missing file, a file that is no font
+// or a font of the other kind gets a message of its own; the loader, given the very
+// bytes read, has the last word.
 bool loadFont(QvGeShx& shx, const std::string& path, FontKind kind, std::string& error) {
   std::vector<std::uint8_t> bytes;
-  if (!readInput(path, bytes, error)) {
+  ShapeFont font;
+  if (!readFontFile(path, bytes, font, error)) {
     return false;
   }
-  const std::string name = isStandardStream(path) ? "standard input" : "'" + path + "'";
-  ShapeFont font;
-  std::string layoutError;
-  if (readCompiledFont(bytes, font, layoutError) && font.kind != kind) {
+  const std::string name = fontName(path);
+  if (font.kind != kind) {
     error = name + " is " + kindName(font.kind) + ", not " + kindName(kind) +
             (kind == FontKind::kText ? " (give it with --bigfont)" : "");
     return false;
@@ -65,7 +67,7 @@ bool loadStandIn(QvGeShx& shx, FontKind kind, std::string& error) {
   return true;
 }
 
-bool readsStandardInput(const TextOptions& o) { return o.text.empty() || o.text == "-"; }
+bool readsStandardInput(const TextOptions& o) { return textFromStandardInput(o.text); }
 
 std::vector<std::string> inputsOf(const TextOptions& o) {
   std::vector<std::string> inputs = {o.textFont};
@@ -125,19 +127,9 @@ bool prepare(const TextOptions& o, std::FILE* in, std::FILE* err, QvGeShx& shx, 
   if (!checkOptions(o, error) || !loadTextFonts(shx, o, error)) {
     return false;
   }
-  std::string text = o.text;
-  if (readsStandardInput(o)) {
-    text.clear();
-    if (!readStream(in, text)) {
-      error = "cannot read the text from standard input";
-      return false;
-    }
-    if (!text.empty() && text.back() == '\n') {
-      text.pop_back();  // the newline that ends the last line is not a line feed to draw
-      if (!text.empty() && text.back() == '\r') {
-        text.pop_back();
-      }
-    }
+  std::string text;
+  if (!readText(o.text, in, text, error)) {
+    return false;
   }
   FontCoder coder(shx, o.encoding, o.ideographFont.empty() ? std::string() : o.ideographEncoding);
   if (!coder.code(text, coded, error)) {
@@ -225,14 +217,11 @@ std::string hex(unsigned v, int digits) {
 int runSpecimen(const SpecimenOptions& o, std::FILE* out, std::FILE* err) {
   std::string error;
   std::vector<std::uint8_t> bytes;
-  if (!checkNotAnInput(o.output, {o.font}, error) || !readInput(o.font, bytes, error)) {
+  ShapeFont font;
+  if (!checkNotAnInput(o.output, {o.font}, error) || !readFontFile(o.font, bytes, font, error)) {
     return fail(err, error);
   }
-  const std::string name = isStandardStream(o.font) ? "standard input" : "'" + o.font + "'";
-  ShapeFont font;
-  if (!readCompiledFont(bytes, font, error)) {
-    return fail(err, name + ": " + error);
-  }
+  const std::string name = fontName(o.font);
   if (o.ideograph && font.kind != FontKind::kIdeograph) {
     return fail(err, name + " is a text font, not an ideograph font (leave out --bigfont)");
   }

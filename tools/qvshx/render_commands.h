@@ -21,7 +21,7 @@ struct TextOptions {
   std::string ideographEncoding = kDefaultIdeographEncoding;  // the ideograph font's codes
   bool strict = false;  // characters the fonts cannot draw are an error, not a warning
   bool flipY = false;
-  std::string text;  // UTF-8; "-" or empty: standard input
+  std::string text = "-";  // UTF-8; "-" (also when none is given): standard input
   std::string output;
 };
 

@@ -82,6 +82,10 @@ EncodingKind classify(iconv_t cd) {
 }  // namespace
 
 EncodingKind probeEncoding(const std::string& encoding) {
+  // iconv reads "" as the locale's encoding, which is no name the user gave.
+  if (encoding.empty()) {
+    return EncodingKind::kUnknown;
+  }
   static std::map<std::string, EncodingKind> known;
   const auto it = known.find(encoding);
   if (it != known.end()) {
