@@ -430,3 +430,85 @@ TEST(LffImport, ACutNameRoundTripsThroughSource) {
       qvshx::parseShapeSource(qvshx::writeShapeSource(r.font, r.headerComments, r.shapeComments));
   EXPECT_EQ(qvshx::compileFont(p.font), qvshx::compileFont(r.font));
 }
+
+// `%%d`, `%%p` and `%%c` draw shapes 256, 257 and 258 of a font numbered by bytes. Each is
+// written with the very bytes its glyph gets (compared with a Unicode import, which numbers
+// every glyph by its code point), whatever byte, if any, the encoding gives that glyph: the
+// diameter from U+2205, else U+2300, else U+00D8. Every glyph draws a different stroke, so
+// a sign made from the wrong glyph shows.
+TEST(LffImport, ByteFontsGetTheShapesThatPercentCodesDraw) {
+  const std::string header = "[0041] A\n0,0;4,9\n[003F] q\n0,9;4,0\n";
+  const std::string degree = "[00B0] deg\n0,0;1,1\n";
+  const std::string plusMinus = "[00B1] pm\n0,0;2,1\n";
+  const std::string emptySet = "[2205] empty set\n0,0;3,1\n";
+  const std::string diameter = "[2300] diameter\n0,0;4,1\n";
+  const std::string slashedO = "[00D8] O slash\n0,0;5,1\n";
+  struct Case {
+    const char* what;
+    std::string lff;
+    const char* encoding;
+    std::uint32_t from[3];  // the glyphs of 256, 257, 258; 0: no such shape
+    std::size_t imported;
+    std::size_t notEncodable;
+  };
+  const Case cases[] = {
+      {"all candidates",
+       header + diameter + slashedO + emptySet + degree + plusMinus,
+       "ISO-8859-1",
+       {0xB0, 0xB1, 0x2205},
+       6,
+       1},
+      {"no empty set",
+       header + slashedO + diameter + degree,
+       "ISO-8859-1",
+       {0xB0, 0, 0x2300},
+       5,
+       0},
+      {"only the letter", header + slashedO + plusMinus, "ISO-8859-1", {0, 0xB1, 0xD8}, 4, 0},
+      {"no candidate", header + degree, "ISO-8859-1", {0xB0, 0, 0}, 3, 0},
+      // ° and ± are 0xF8 and 0xF1 in CP437, where 0xB0 and 0xB1 are shading blocks.
+      {"other bytes", header + degree + plusMinus + emptySet, "CP437", {0xB0, 0xB1, 0x2205}, 5, 0},
+      // ISO-8859-5 has neither sign: the glyphs become shapes 256 and 257 only.
+      {"no bytes", header + degree + plusMinus, "ISO-8859-5", {0xB0, 0xB1, 0}, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportResult r = import(c.lff, c.encoding);
+    ImportOptions o;
+    o.unicode = true;
+    ImportResult u;
+    ASSERT_TRUE(qvshx::importLff(parse(c.lff), o, u));
+    EXPECT_EQ(r.imported, c.imported);
+    EXPECT_EQ(r.notEncodable, c.notEncodable);
+    for (unsigned k = 0; k < 3; ++k) {
+      const qvshx::Shape* sign = r.font.find(256 + k);
+      if (c.from[k] == 0) {
+        EXPECT_EQ(sign, nullptr) << 256 + k;
+        continue;
+      }
+      ASSERT_NE(sign, nullptr) << 256 + k;
+      EXPECT_EQ(sign->bytes, shapeBytes(u, c.from[k])) << 256 + k;
+    }
+    // What it writes compiles, with no complaint about the shapes above 255.
+    const std::string source = qvshx::writeShapeSource(r.font, r.headerComments, r.shapeComments);
+    const qvshx::ParsedSource p = qvshx::parseShapeSource(source);
+    EXPECT_TRUE(p.diagnostics.empty()) << source;
+    EXPECT_EQ(qvshx::compileFont(p.font), qvshx::compileFont(r.font));
+  }
+  // CP437 keeps the degree sign at its own byte as well.
+  const ImportResult cp437 = import(header + degree, "CP437");
+  EXPECT_EQ(shapeBytes(cp437, 0xF8), shapeBytes(cp437, 256));
+
+  // Fonts numbered by Unicode or by two-byte codes have no such shapes: 256..258 are
+  // U+0100..U+0102 in the one and no ideograph code in the other.
+  const std::string all = header + degree + plusMinus + emptySet;
+  ImportOptions o;
+  o.unicode = true;
+  ImportResult u;
+  ASSERT_TRUE(qvshx::importLff(parse(all), o, u));
+  const ImportResult euc = import(all, "EUC-JP");
+  for (unsigned number = 256; number <= 258; ++number) {
+    EXPECT_EQ(u.font.find(number), nullptr) << number;
+    EXPECT_EQ(euc.font.find(number), nullptr) << number;
+  }
+}

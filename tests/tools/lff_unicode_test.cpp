@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lff_fonts.h"
@@ -128,7 +129,7 @@ TEST(LffUnicode, RomansKeepsEveryGlyphByCodePoint) {
   EXPECT_EQ(u.notEncodable + u.taken + u.tooLong, 0u);
   ImportResult latin;
   ASSERT_TRUE(importText(text, options("ISO-8859-1", false, false), latin));
-  EXPECT_EQ(latin.imported, 119u);
+  EXPECT_EQ(latin.imported, 120u);  // U+2205, with no byte, is shape 258 (%%c)
 
   const std::vector<std::uint8_t> bytes = compiled(u);
   const QvGeShx shx = textFont(bytes);
@@ -155,6 +156,58 @@ TEST(LffUnicode, RomansKeepsEveryGlyphByCodePoint) {
   std::string error;
   ASSERT_TRUE(qvshx::readCompiledFont(bytes, read, error)) << error;
   EXPECT_TRUE(read.unicode);
+  EXPECT_EQ(lfftest::compileSource(qvshx::writeShapeSource(read, {}, {})), bytes);
+}
+
+// `%%d`, `%%p` and `%%c` in romans imported for ISO-8859-1: its shapes 256..258 are the
+// bytes of the degree, plus-minus and empty-set glyphs, the library finds them, and a
+// dimension text draws exactly what the Unicode import draws for it (°, ± and U+2205),
+// with nothing reported missing. The file survives dump and compile.
+TEST(LffUnicode, PercentCodesDrawTheSameSignsInBothImportsOfRomans) {
+  REQUIRE_LFF_FONT("romans.lff");
+  const std::string text = lffText("romans.lff");
+  ImportResult u;
+  ASSERT_TRUE(importText(text, options("", true, false), u));
+  ImportResult latin;
+  ASSERT_TRUE(importText(text, options("ISO-8859-1", false, false), latin));
+  const std::pair<unsigned, std::uint32_t> signs[] = {{256, 0xB0}, {257, 0xB1}, {258, 0x2205}};
+  for (const auto& [number, codePoint] : signs) {
+    const qvshx::Shape* sign = latin.font.find(number);
+    const qvshx::Shape* glyph = u.font.find(codePoint);
+    ASSERT_NE(sign, nullptr) << number;
+    ASSERT_NE(glyph, nullptr) << std::hex << codePoint;
+    EXPECT_EQ(sign->bytes, glyph->bytes) << number;
+    if (codePoint < 256) {
+      const qvshx::Shape* own = latin.font.find(codePoint);
+      ASSERT_NE(own, nullptr) << std::hex << codePoint;
+      EXPECT_EQ(sign->bytes, own->bytes) << number;
+    }
+  }
+
+  const std::vector<std::uint8_t> bytes = compiled(latin);
+  const QvGeShx byteFont = textFont(bytes);
+  const QvGeShx unicodeFont = textFont(compiled(u));
+  EXPECT_FALSE(byteFont.textFontMetrics().unicode);
+  for (const auto& [number, codePoint] : signs) {
+    EXPECT_TRUE(byteFont.hasTextShape(number)) << number;
+    EXPECT_TRUE(unicodeFont.hasTextShape(codePoint)) << std::hex << codePoint;
+  }
+  const std::string dimension = "%%c25%%p0.1%%d";
+  const std::vector<std::uint32_t> codes(dimension.begin(), dimension.end());
+  const QvGeTextLayout a = layOut(byteFont, codes);
+  const QvGeTextLayout b = layOut(unicodeFont, codes);
+  EXPECT_TRUE(a.missing.empty());
+  EXPECT_TRUE(b.missing.empty());
+  ASSERT_FALSE(a.points.empty());
+  EXPECT_EQ(a.points, b.points);
+  EXPECT_EQ(a.starts, b.starts);
+  EXPECT_EQ(a.lines[0].advance, b.lines[0].advance);
+
+  qvshx::ShapeFont read;
+  std::string error;
+  ASSERT_TRUE(qvshx::readCompiledFont(bytes, read, error)) << error;
+  ASSERT_NE(read.find(258), nullptr);
+  EXPECT_EQ(read.find(258)->bytes, latin.font.find(258)->bytes);
   EXPECT_EQ(lfftest::compileSource(qvshx::writeShapeSource(read, {}, {})), bytes);
 }
 

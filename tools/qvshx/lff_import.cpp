@@ -182,6 +182,38 @@ bool checkReach(const LffFont& lff, double scale, std::vector<Diagnostic>& diagn
   return true;
 }
 
+// What `%%d`, `%%p` and `%%c` draw in a text font numbered by bytes: shapes 256, 257 and
+// 258, each made from the first of its candidate glyphs the file has. For the diameter the
+// empty set U+2205 comes first because a font numbered by Unicode draws `%%c` with it, so
+// both imports of a font draw the same sign; then the diameter sign U+2300, then the
+// letter U+00D8, which many fonts without either draw as a slashed circle.
+struct SignShape {
+  unsigned number;
+  const char* name;
+  const char* percentCode;
+  std::uint32_t candidates[3];  // 0: no further candidate
+};
+constexpr SignShape kSignShapes[] = {
+    {256, "degree", "%%d", {0xB0, 0, 0}},
+    {257, "plusminus", "%%p", {0xB1, 0, 0}},
+    {258, "diameter", "%%c", {0x2205, 0x2300, 0xD8}},
+};
+
+// The glyph a sign is made from, as a position in lff.glyphs; none when the file has no
+// candidate.
+std::optional<std::size_t> signGlyph(const LffFont& lff, const SignShape& sign) {
+  for (const std::uint32_t c : sign.candidates) {
+    if (c == 0) {
+      break;
+    }
+    const auto it = lff.index.find(c);
+    if (it != lff.index.end()) {
+      return it->second;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& result) {
@@ -226,8 +258,9 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
   std::map<unsigned, Shape> shapes;
   double minY = 0.0;
   r.glyphs = lff.glyphs.size();
-  // Each glyph's code, or none.
-  std::vector<std::optional<unsigned>> codes(lff.glyphs.size());
+  // Each glyph's codes: its own (none when it has no code of the right form), then the
+  // sign shapes it makes in a text font numbered by bytes.
+  std::vector<std::vector<unsigned>> codes(lff.glyphs.size());
   for (std::size_t i = 0; i < lff.glyphs.size(); ++i) {
     const LffGlyph& g = lff.glyphs[i];
     std::string bytes;
@@ -250,7 +283,14 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
       fits = code != 0 && code != 10;
     }
     if (fits) {
-      codes[i] = code;
+      codes[i].push_back(code);
+    }
+  }
+  if (!options.unicode && !ideographs) {
+    for (const SignShape& sign : kSignShapes) {
+      if (const std::optional<std::size_t> g = signGlyph(lff, sign)) {
+        codes[*g].push_back(sign.number);
+      }
     }
   }
   // A dual-orientation font's vertical pitch depends on how far every glyph reaches
@@ -260,7 +300,7 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
     double lowest = 0.0;
     std::vector<Diagnostic> unused;
     for (std::size_t i = 0; i < lff.glyphs.size(); ++i) {
-      if (!codes[i]) {
+      if (codes[i].empty()) {
         continue;
       }
       for (const LffPolyline& pl : resolveGlyph(lff, i, unused)) {
@@ -275,16 +315,26 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
   }
   for (std::size_t i = 0; i < lff.glyphs.size(); ++i) {
     const LffGlyph& g = lff.glyphs[i];
-    if (!codes[i]) {
+    if (codes[i].empty()) {
       ++r.notEncodable;
       continue;
     }
-    const unsigned code = *codes[i];
-    if (shapes.count(code) != 0) {
+    // Only a glyph's own code can be taken: each sign shape has one glyph.
+    std::vector<unsigned> free;
+    for (const unsigned code : codes[i]) {
+      if (shapes.count(code) == 0) {
+        free.push_back(code);
+        continue;
+      }
+      r.diagnostics.push_back(
+          {g.line, true,
+           codePointName(g.code) + " maps to code " + shapeNumberToken(code) +
+               ", already taken by an earlier glyph; " +
+               (codes[i].size() > 1 ? "kept only as shape " + shapeNumberToken(codes[i].back())
+                                    : std::string("left out"))});
+    }
+    if (free.empty()) {
       ++r.taken;
-      r.diagnostics.push_back({g.line, true,
-                               codePointName(g.code) + " maps to code " + shapeNumberToken(code) +
-                                   ", already taken by an earlier glyph; left out"});
       continue;
     }
     const std::vector<LffPolyline> polylines = resolveGlyph(lff, i, r.diagnostics);
@@ -300,14 +350,22 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
       continue;
     }
     minY = glyphMinY;
-    char name[16];
-    std::snprintf(name, sizeof name, "u%04x", static_cast<unsigned>(g.code));
-    shapes[code] = Shape{code, name, std::move(*shapeBytes)};
     std::string comment = codePointName(g.code);
     if (g.code > 0x20 && g.code != 0x7F && !(g.code >= 0x80 && g.code < 0xA0)) {
       comment += " " + utf8(g.code);
     }
-    r.shapeComments[code] = comment;
+    for (const unsigned code : free) {
+      const SignShape* sign = nullptr;
+      for (const SignShape& s : kSignShapes) {
+        sign = code == s.number ? &s : sign;
+      }
+      char name[16];
+      std::snprintf(name, sizeof name, "u%04x", static_cast<unsigned>(g.code));
+      shapes[code] = Shape{code, sign != nullptr ? sign->name : name, *shapeBytes};
+      r.shapeComments[code] =
+          sign != nullptr ? std::string(sign->percentCode) + " (" + sign->name + "): " + comment
+                          : comment;
+    }
     ++r.imported;
   }
 
@@ -388,6 +446,16 @@ bool importLff(const LffFont& lff, const ImportOptions& options, ImportResult& r
                                : " not encodable as one byte, ") +
               std::to_string(r.taken) + " on codes already taken, " + std::to_string(r.tooLong) +
               " longer than " + std::to_string(kMaxDefBytes) + " bytes";
+  if (!options.unicode && !ideographs) {
+    std::string signs;
+    for (const SignShape& sign : kSignShapes) {
+      const std::optional<std::size_t> g = signGlyph(lff, sign);
+      signs += std::string(signs.empty() ? "" : ", ") + sign.percentCode + " " +
+               (g && font.find(sign.number) != nullptr ? codePointName(lff.glyphs[*g].code)
+                                                       : std::string("none"));
+    }
+    r.summary += "; shapes 256..258 (" + signs + ")";
+  }
 
   r.headerComments = {
       "Shape source made by qvshx import-lff from " +

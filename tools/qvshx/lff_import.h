@@ -47,7 +47,11 @@ struct ImportResult {
   std::string summary;           // one line with the counts
 };
 
-// Converts a parsed LFF font. False with an error diagnostic for an unknown encoding, one
+// Converts a parsed LFF font. A text font for a single-byte encoding also gets shapes 256,
+// 257 and 258, which `%%d`, `%%p` and `%%c` draw, from the glyphs U+00B0, U+00B1 and the
+// first of U+2205, U+2300, U+00D8 the file has (whether or not the encoding gives that
+// glyph a byte of its own); `imported` counts a glyph once however many shapes it makes.
+// False with an error diagnostic for an unknown encoding, one
 // that is neither single-byte (a text font) nor double-byte (an ideograph font), no
 // encoding without `unicode` or one with it, a scale
 // outside what the font description can express, a coordinate, arc or spacing beyond

@@ -436,11 +436,10 @@ std::vector<Diagnostic> checkFont(const ShapeFont& font, const SourceSpelling* s
         error(line, "shape number " + nameOf(i) + " is out of range for a Unicode font (1..65535)");
       }
     } else if (font.kind == FontKind::kText) {
+      // 256..258 are the degree, plus-minus and diameter signs that `%%d`, `%%p` and `%%c`
+      // draw; the library's text-font loader keeps them beside its index of codes 0..255.
       if (s.number > kMaxTextShape) {
         error(line, "shape number " + nameOf(i) + " is out of range for a text font (1..258)");
-      } else if (s.number > 255) {
-        warning(line, "shape " + nameOf(i) +
-                          " is not indexed by the library's text-font loader (codes 1..255)");
       }
     } else {
       const unsigned lead = s.number >> 8;
