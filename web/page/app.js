@@ -8,7 +8,7 @@ import { createShx, sourceText } from "../src/shx.js";
 import { createEditor } from "./editor.js";
 import { createGlyphView } from "./glyph_view.js";
 import { createGrid } from "./grid.js";
-import { guard, report, showMessage } from "./messages.js";
+import { diagnosticsInWords, guard, report, showMessage } from "./messages.js";
 import { store } from "./store.js";
 import { renderText } from "./text_view.js";
 
@@ -81,11 +81,12 @@ async function openFiles(files) {
         const compiled = editor.setSource(sourceText(bytes));
         if (!compiled.bytes) {
           throw new Error(
-            `${compiled.errors.length} error(s) in the source; see the shape source panel`,
+            `${diagnosticsInWords(compiled)} in the source; see the shape source panel`,
           );
         }
         const info = loadFontBytes(file.name, compiled.bytes);
-        results.push(`${file.name}: compiled, ${info.kind} font, ${info.glyphs} glyphs`);
+        const warned = compiled.warnings.length > 0 ? `, ${diagnosticsInWords(compiled)}` : "";
+        results.push(`${file.name}: compiled, ${info.kind} font, ${info.glyphs} glyphs${warned}`);
       } else {
         const info = loadFontBytes(file.name, bytes);
         results.push(`${file.name}: ${info.kind} font, ${info.glyphs} glyphs`);

@@ -221,6 +221,29 @@ test("compile errors are shown with their messages at their lines", async () => 
   assert.match(await page.textContent("#source-status"), /^2 errors/);
 });
 
+test("a .shp with errors and a warning is refused with each counted", async () => {
+  // Four errors (shape 65's byte count and its 'xyz', code 15 in shape 66, shape 043 a
+  // second 67) and one warning (no shape 63).
+  const source = "*0,4,E\n6,2,0,0\n*65,3,a\n2,xyz,0\n*66,2,b\n15,0\n*67,2,c\n2,0\n*043,2,d\n2,0\n";
+  const native = nativeCompile(scratchDir(), "counted", source);
+  const lines = native.stderr.split("\n").filter((l) => l.startsWith(`${native.path}:`));
+  const warnings = lines.filter((l) => / warning: /.test(l)).length;
+  assert.deepEqual([lines.length - warnings, warnings], [4, 1], native.stderr);
+  await page.setInputFiles("#file-input", {
+    name: "counted.shp",
+    mimeType: "text/plain",
+    buffer: Buffer.from(source, "latin1"),
+  });
+  await page.waitForFunction(() => document.getElementById("message").classList.contains("error"));
+  assert.equal(
+    await page.textContent("#message"),
+    "counted.shp not loaded: 4 errors and 1 warning in the source; see the shape source panel",
+  );
+  assert.equal(await page.locator("#source-errors li:not(.warning)").count(), 4);
+  assert.equal(await page.locator("#source-errors li.warning").count(), 1);
+  assert.equal(await page.textContent("#source-status"), "4 errors, 1 warning: nothing compiled");
+});
+
 test("a truncated font file is refused with the reader's reason, and the page goes on working", async () => {
   const romans = readFileSync(romansPath);
   await page.setInputFiles("#file-input", {
