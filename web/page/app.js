@@ -10,7 +10,7 @@ import { createGlyphView } from "./glyph_view.js";
 import { createGrid } from "./grid.js";
 import { diagnosticsInWords, guard, report, showMessage } from "./messages.js";
 import { store } from "./store.js";
-import { renderText } from "./text_view.js";
+import { renderText, scheduleText, textFontLoaded } from "./text_view.js";
 
 const $ = (id) => document.getElementById(id);
 const DEMO_FONTS = ["romans.shx", "kst32b.shx"];
@@ -52,6 +52,7 @@ function fontsChanged() {
 function loadFontBytes(name, bytes) {
   const info = store.fonts.loadFont(bytes);
   store.fontNames[info.kind] = name;
+  textFontLoaded(bytes);
   return info;
 }
 
@@ -102,7 +103,7 @@ async function openFiles(files) {
 
 function wireText() {
   for (const id of ["text-input", "text-height", "text-width", "text-flip"]) {
-    $(id).addEventListener("input", guard("Drawing the text", renderText));
+    $(id).addEventListener("input", guard("Drawing the text", scheduleText));
   }
 }
 
