@@ -8,10 +8,10 @@ import { createShx, sourceText } from "../src/shx.js";
 import { createEditor } from "./editor.js";
 import { createGlyphView } from "./glyph_view.js";
 import { createGrid } from "./grid.js";
-import { guard, report, showMessage } from "./messages.js";
+import { diagnosticsInWords, guard, report, showMessage } from "./messages.js";
 import { createPlacementPanel } from "./placement.js";
 import { store } from "./store.js";
-import { renderText } from "./text_view.js";
+import { renderText, scheduleText, textFontLoaded } from "./text_view.js";
 
 const $ = (id) => document.getElementById(id);
 const DEMO_FONTS = ["romans.shx", "kst32b.shx"];
@@ -55,6 +55,7 @@ function fontsChanged() {
 function loadFontBytes(name, bytes) {
   const info = store.fonts.loadFont(bytes);
   store.fontNames[info.kind] = name;
+  textFontLoaded(bytes);
   return info;
 }
 
@@ -84,11 +85,12 @@ async function openFiles(files) {
         const compiled = editor.setSource(sourceText(bytes));
         if (!compiled.bytes) {
           throw new Error(
-            `${compiled.errors.length} error(s) in the source; see the shape source panel`,
+            `${diagnosticsInWords(compiled)} in the source; see the shape source panel`,
           );
         }
         const info = loadFontBytes(file.name, compiled.bytes);
-        results.push(`${file.name}: compiled, ${info.kind} font, ${info.glyphs} glyphs`);
+        const warned = compiled.warnings.length > 0 ? `, ${diagnosticsInWords(compiled)}` : "";
+        results.push(`${file.name}: compiled, ${info.kind} font, ${info.glyphs} glyphs${warned}`);
       } else {
         const info = loadFontBytes(file.name, bytes);
         results.push(`${file.name}: ${info.kind} font, ${info.glyphs} glyphs`);
@@ -104,7 +106,7 @@ async function openFiles(files) {
 
 function wireText() {
   for (const id of ["text-input", "text-height", "text-width", "text-flip"]) {
-    $(id).addEventListener("input", guard("Drawing the text", renderText));
+    $(id).addEventListener("input", guard("Drawing the text", scheduleText));
   }
 }
 

@@ -3,6 +3,7 @@
 // a Shx of its own.
 import { createShx } from "../src/shx.js";
 import { hex } from "./codes.js";
+import { counted } from "./messages.js";
 import { polylineElements, svgElement } from "./svg.js";
 
 const $ = (id) => document.getElementById(id);
@@ -112,15 +113,17 @@ export async function createEditor({ onUse, guard }) {
     renderGutter(errorLines);
     compiled = result.bytes ?? null;
     $("source-use").disabled = !compiled;
+    const warned =
+      result.warnings.length > 0 ? `, ${counted(result.warnings.length, "warning")}` : "";
     if (!compiled) {
-      const n = result.errors.length;
-      $("source-status").textContent = `${n} error${n === 1 ? "" : "s"}: nothing compiled`;
+      $("source-status").textContent =
+        `${counted(result.errors.length, "error")}${warned}: nothing compiled`;
       $("preview").classList.add("stale");
       return result;
     }
     const info = preview.loadFont(compiled);
     $("source-status").textContent =
-      `${info.kind} font, ${info.glyphs} glyphs, ${compiled.length} bytes`;
+      `${info.kind} font, ${info.glyphs} glyphs, ${compiled.length} bytes${warned}`;
     renderPreview(preview, info.kind);
     return result;
   };

@@ -6,6 +6,23 @@ export function showMessage(text, kind = "ok") {
   bar().className = `message ${kind}`;
 }
 
+/** A count with its noun: "1 error", "4 errors". */
+export function counted(n, noun) {
+  return `${n} ${noun}${n === 1 ? "" : "s"}`;
+}
+
+/** What a compile reported, errors and warnings each counted: "4 errors and 1 warning". */
+export function diagnosticsInWords({ errors = [], warnings = [] }) {
+  const parts = [];
+  if (errors.length > 0) {
+    parts.push(counted(errors.length, "error"));
+  }
+  if (warnings.length > 0) {
+    parts.push(counted(warnings.length, "warning"));
+  }
+  return parts.join(" and ");
+}
+
 /** Logs an error and shows it as "what: reason". */
 export function report(what, e) {
   console.error(e);

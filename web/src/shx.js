@@ -8,6 +8,9 @@ export { encodingNames };
 const TEXT_SLOT = 0;
 const IDEOGRAPH_SLOT = 1;
 const AUTOMATIC_SLOT = -1;
+// What an entry point of the module returns when its memory cannot grow to what the call
+// needs; the session is as it was before the call.
+const OUT_OF_MEMORY = -2;
 const SLOTS = { text: TEXT_SLOT, ideograph: IDEOGRAPH_SLOT };
 const KINDS = ["text", "ideograph"];
 
@@ -302,7 +305,7 @@ export class Shx {
 
   /** Removes the font of a kind ("text" or "ideograph"). */
   unloadFont(kind) {
-    this._m._shx_unload_font(this._live(), this._slot(kind));
+    this._check(this._m._shx_unload_font(this._live(), this._slot(kind)));
     this._readFontState();
   }
 
@@ -397,21 +400,27 @@ export class Shx {
     checkScale("height", height);
     checkScale("widthFactor", widthFactor);
     const session = this._live();
-    this._withCodes(codes, (ptr, n) =>
-      this._m._shx_stroke(session, ptr, n, height, widthFactor, flipY ? 1 : 0),
+    this._check(
+      this._withCodes(codes, (ptr, n) =>
+        this._m._shx_stroke(session, ptr, n, height, widthFactor, flipY ? 1 : 0),
+      ),
     );
     const m = this._m;
-    const starts = new Int32Array(
-      m.HEAPU8.buffer,
-      m._shx_ints(session),
-      m._shx_ints_size(session),
-    ).slice();
-    const points = new Float64Array(
-      m.HEAPU8.buffer,
-      m._shx_doubles(session),
-      m._shx_doubles_size(session),
-    ).slice();
-    return { starts, points };
+    try {
+      const starts = new Int32Array(
+        m.HEAPU8.buffer,
+        m._shx_ints(session),
+        m._shx_ints_size(session),
+      ).slice();
+      const points = new Float64Array(
+        m.HEAPU8.buffer,
+        m._shx_doubles(session),
+        m._shx_doubles_size(session),
+      ).slice();
+      return { starts, points };
+    } finally {
+      m._shx_release_results(session);
+    }
   }
 
   /**
@@ -421,25 +430,33 @@ export class Shx {
    *   missing: object[]}}
    */
   measure(text, { height = 1, widthFactor = 1, flipY = false } = {}) {
-    const stroked = this.strokeText(text, { height, widthFactor, flipY });
-    const width = this.codeWidth(stroked.codes, { height, widthFactor });
-    const p = stroked.points;
-    let box = null;
-    if (p.length > 0) {
-      box = { x0: p[0], y0: p[1], x1: p[0], y1: p[1] };
-      for (let i = 2; i < p.length; i += 2) {
-        box.x0 = Math.min(box.x0, p[i]);
-        box.x1 = Math.max(box.x1, p[i]);
-        box.y0 = Math.min(box.y0, p[i + 1]);
-        box.y1 = Math.max(box.y1, p[i + 1]);
-      }
+    checkScale("height", height);
+    checkScale("widthFactor", widthFactor);
+    const { codes, missing } = this.toCodes(String(text));
+    const session = this._live();
+    // The module strokes and measures in one call and hands out no stroke.
+    this._check(
+      this._withCodes(codes, (ptr, n) =>
+        this._m._shx_measure(session, ptr, n, height, widthFactor, flipY ? 1 : 0),
+      ),
+    );
+    const m = this._m;
+    let v;
+    try {
+      v = new Float64Array(
+        m.HEAPU8.buffer,
+        m._shx_doubles(session),
+        m._shx_doubles_size(session),
+      ).slice();
+    } finally {
+      m._shx_release_results(session);
     }
     return {
-      width,
-      box,
-      polylines: stroked.starts.length,
-      points: p.length / 2,
-      missing: stroked.missing,
+      width: v[0],
+      box: v.length > 3 ? { x0: v[3], y0: v[4], x1: v[5], y1: v[6] } : null,
+      polylines: v[1],
+      points: v[2],
+      missing,
     };
   }
 
@@ -465,20 +482,26 @@ export class Shx {
    */
   compile(source) {
     const session = this._live();
-    const ok = this._withBytes(latin1Bytes(String(source)), (ptr, n) =>
-      this._m._shx_compile(session, ptr, n),
+    const ok = this._check(
+      this._withBytes(latin1Bytes(String(source)), (ptr, n) =>
+        this._m._shx_compile(session, ptr, n),
+      ),
     );
-    const report = JSON.parse(this._text());
-    if (!ok) {
-      return { errors: report.errors, kind: report.kind, warnings: report.warnings };
-    }
     const m = this._m;
-    const bytes = new Uint8Array(
-      m.HEAPU8.buffer,
-      m._shx_bytes(session),
-      m._shx_bytes_size(session),
-    ).slice();
-    return { bytes, kind: report.kind, warnings: report.warnings };
+    try {
+      const report = JSON.parse(this._text());
+      if (!ok) {
+        return { errors: report.errors, kind: report.kind, warnings: report.warnings };
+      }
+      const bytes = new Uint8Array(
+        m.HEAPU8.buffer,
+        m._shx_bytes(session),
+        m._shx_bytes_size(session),
+      ).slice();
+      return { bytes, kind: report.kind, warnings: report.warnings };
+    } finally {
+      m._shx_release_results(session);
+    }
   }
 
   /**
@@ -488,14 +511,20 @@ export class Shx {
    */
   dump(data) {
     const session = this._live();
-    const ok = this._withBytes(toBytes(data), (ptr, n) => this._m._shx_dump(session, ptr, n));
+    const ok = this._check(
+      this._withBytes(toBytes(data), (ptr, n) => this._m._shx_dump(session, ptr, n)),
+    );
     if (!ok) {
       throw new ShxError(this._message());
     }
     const warnings = this._message()
       .split("\n")
       .filter((line) => line !== "");
-    return { source: this._text(), warnings };
+    try {
+      return { source: this._text(), warnings };
+    } finally {
+      this._m._shx_release_results(session);
+    }
   }
 
   /**
@@ -506,10 +535,15 @@ export class Shx {
    */
   traceGlyph(kind, code) {
     const session = this._live();
-    if (!this._m._shx_trace_glyph(session, this._slot(kind), code >>> 0)) {
+    if (!this._check(this._m._shx_trace_glyph(session, this._slot(kind), code >>> 0))) {
       return null;
     }
-    const trace = JSON.parse(this._text());
+    let trace;
+    try {
+      trace = JSON.parse(this._text());
+    } finally {
+      this._m._shx_release_results(session);
+    }
     trace.starts = Int32Array.from(trace.starts);
     trace.points = Float64Array.from(trace.points);
     return trace;
@@ -653,6 +687,14 @@ export class Shx {
     return this._session;
   }
 
+  // A result of the module, or the ShxError of a call that ran out of memory.
+  _check(result) {
+    if (result === OUT_OF_MEMORY) {
+      throw new ShxError(this._message());
+    }
+    return result;
+  }
+
   _slot(kind) {
     const slot = SLOTS[kind];
     if (slot === undefined) {
@@ -667,7 +709,7 @@ export class Shx {
       this._m._shx_load_font(session, slot, ptr, n),
     );
     if (loaded < 0) {
-      throw new ShxError(this._message());
+      throw new ShxError(this._message()); // refused, or out of memory
     }
     this._readFontState();
     const kind = KINDS[loaded];
@@ -687,10 +729,19 @@ export class Shx {
     }
   }
 
+  // Memory in the module for the length of one call.
+  _allocate(size) {
+    const ptr = this._m._malloc(Math.max(size, 1));
+    if (ptr === 0) {
+      throw new ShxError(`out of memory: the module's memory cannot take ${size} more bytes`);
+    }
+    return ptr;
+  }
+
   // Copies bytes into the module for the length of one call.
   _withBytes(bytes, call) {
     const m = this._m;
-    const ptr = m._malloc(Math.max(bytes.length, 1));
+    const ptr = this._allocate(bytes.length);
     try {
       m.HEAPU8.set(bytes, ptr);
       return call(ptr, bytes.length);
@@ -701,7 +752,7 @@ export class Shx {
 
   _withCodes(codes, call) {
     const m = this._m;
-    const ptr = m._malloc(Math.max(codes.length, 1) * 4);
+    const ptr = this._allocate(codes.length * 4);
     try {
       new Uint32Array(m.HEAPU8.buffer, ptr, codes.length).set(codes);
       return call(ptr, codes.length);

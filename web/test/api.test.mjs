@@ -541,3 +541,61 @@ test("memory stays flat over 10,000 calls", async () => {
     s.dispose();
   }
 });
+
+describe("large calls", () => {
+  const unit = "ReZarizede SHX 1.0 日本語テキスト ABC ";
+  const repeated = (n) => unit.repeat(Math.ceil(n / unit.length)).slice(0, n);
+  const options = { height: 3.7, widthFactor: 0.9 };
+
+  test("a large stroke hands its memory back once its result is copied out", async () => {
+    const s = await createShx();
+    try {
+      s.loadFont(demoFont("romans.shx"));
+      s.loadFont(demoFont("kst32b.shx"));
+      s.strokeText("ABC", options);
+      const inUse = s.heapInUse();
+      const large = s.strokeText(repeated(400000), options);
+      // Hundreds of megabytes went through the module's heap ...
+      assert.ok(large.points.length * 8 > 50e6, `${large.points.length} coordinates`);
+      // ... and none of it stays taken: what remains is the small calls' working set.
+      assert.ok(s.heapInUse() - inUse < 65536, `heap in use ${inUse} -> ${s.heapInUse()}`);
+      // So do a measure and a compile of a large source.
+      s.measure(repeated(200000), options);
+      const source = head + "*65,3,a\n2,xyz,0\n".repeat(20000);
+      assert.ok(s.compile(source).errors.length > 10000);
+      assert.ok(s.heapInUse() - inUse < 65536, `heap in use ${inUse} -> ${s.heapInUse()}`);
+    } finally {
+      s.dispose();
+    }
+  });
+
+  test("a call that needs more memory than the module can have throws ShxError, and the module goes on", async () => {
+    const s = await createShx();
+    try {
+      s.loadFont(demoFont("romans.shx"));
+      s.loadFont(demoFont("kst32b.shx"));
+      const before = s.strokeText(unit, options);
+      const measured = s.measure(unit, options);
+      const inUse = s.heapInUse();
+      // 1.6 million characters stroke to some 17 million points, whose buffer must grow
+      // past the module's 2 GB.
+      assert.throws(
+        () => s.measure(repeated(1600000), options),
+        (e) => e instanceof ShxError && /^out of memory/.test(e.message),
+      );
+      assert.ok(s.heapInUse() - inUse < 4096, `heap in use ${inUse} -> ${s.heapInUse()}`);
+      assert.deepEqual(s.strokeText(unit, options), before);
+      assert.deepEqual(s.measure(unit, options), measured);
+      // Another object of the same module works too.
+      const other = await createShx();
+      try {
+        other.loadFont(demoFont("romans.shx"));
+        assert.ok(other.strokeText("ABC", options).starts.length > 0);
+      } finally {
+        other.dispose();
+      }
+    } finally {
+      s.dispose();
+    }
+  });
+});

@@ -3,13 +3,23 @@
 // A session holds a text font and an ideograph font, each either loaded by the caller or
 // a stand-in (the library draws only with both fonts loaded), and the results of its last
 // call, which JavaScript copies out of. Each call replaces the results of the one before,
-// so nothing accumulates however often a session is called.
+// so nothing accumulates however often a session is called, and JavaScript releases them
+// once it has its copy (shx_release_results), so that one large call does not leave its
+// buffers' memory taken.
+//
+// Running out of memory is an answer, not an end: every entry point that allocates catches
+// std::bad_alloc, drops the results it was building and returns kOutOfMemory with the
+// reason in shx_message, and the session goes on as it was before the call.
 #include <emscripten/emscripten.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "glyph_trace.h"
@@ -28,6 +38,7 @@ constexpr int kTextSlot = 0;
 constexpr int kIdeographSlot = 1;
 constexpr int kAutomatic = -1;
 constexpr int kFailed = -1;
+constexpr int kOutOfMemory = -2;
 
 constexpr std::size_t kTextCodes = 256;
 constexpr std::uint32_t kIdeographSide = qvshx::kLastCodeByte - qvshx::kFirstCodeByte + 1;
@@ -68,28 +79,58 @@ struct ShxSession {
 
 namespace {
 
-void computeDefined(ShxSession& s, int slot) {
-  FontSlot& f = s.slots[slot];
+// Frees a buffer's memory, not only its contents.
+template <typename Buffer>
+void release(Buffer& buffer) {
+  Buffer().swap(buffer);
+}
+
+void releaseResults(ShxSession& s) {
+  release(s.starts);
+  release(s.points);
+  release(s.ints);
+  release(s.doubles);
+  release(s.bytes);
+  release(s.text);
+}
+
+// Runs one entry point's work. A failed allocation drops the results being built, puts
+// the reason in shx_message and gives kOutOfMemory.
+template <typename Work>
+auto guarded(ShxSession& s, Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    releaseResults(s);
+    s.message = "out of memory: the module's memory cannot grow to what this call needs";
+    return static_cast<decltype(work())>(kOutOfMemory);
+  }
+}
+
+std::vector<std::uint8_t> computeDefined(const shxweb::ShapeStroker& shx, int slot,
+                                         bool present) {
   const FontKind kind = kindOf(slot);
-  f.defined.assign(kind == FontKind::kText ? kTextCodes : kIdeographCells, 0);
-  if (!f.present) {
-    return;
+  std::vector<std::uint8_t> defined(kind == FontKind::kText ? kTextCodes : kIdeographCells, 0);
+  if (!present) {
+    return defined;
   }
   if (kind == FontKind::kText) {
     for (std::uint32_t c = 0; c < kTextCodes; ++c) {
-      f.defined[c] = s.shx.defines(kind, c) ? 1 : 0;
+      defined[c] = shx.defines(kind, c) ? 1 : 0;
     }
-    return;
+    return defined;
   }
   for (std::uint32_t cell = 0; cell < kIdeographCells; ++cell) {
     const std::uint32_t lead = qvshx::kFirstCodeByte + cell % kIdeographSide;
     const std::uint32_t trail = qvshx::kFirstCodeByte + cell / kIdeographSide;
-    f.defined[cell] = s.shx.defines(kind, lead << 8 | trail) ? 1 : 0;
+    defined[cell] = shx.defines(kind, lead << 8 | trail) ? 1 : 0;
   }
+  return defined;
 }
 
 // Reloads the library object from the two slots. False, with the object unchanged, when
-// the library refuses one of them.
+// the library refuses one of them; when an allocation fails it throws with the object
+// unchanged too: everything is built first and committed by steps that cannot fail.
 bool reload(ShxSession& s, std::string& error) {
   shxweb::ShapeStroker fresh;
   for (int slot : {kTextSlot, kIdeographSlot}) {
@@ -100,26 +141,52 @@ bool reload(ShxSession& s, std::string& error) {
       return false;
     }
   }
-  const FontSlot& text = s.slots[kTextSlot];
-  const FontSlot& ideograph = s.slots[kIdeographSlot];
-  if (!shxweb::reloadLayoutFonts(s.layout, text.present ? &text.file : nullptr,
-                                 ideograph.present ? &ideograph.file : nullptr)) {
+  std::vector<std::uint8_t> text = computeDefined(fresh, kTextSlot, s.slots[kTextSlot].present);
+  std::vector<std::uint8_t> ideograph =
+      computeDefined(fresh, kIdeographSlot, s.slots[kIdeographSlot].present);
+  // The layout's fonts are committed by the call only once they all loaded; what follows
+  // cannot fail.
+  const FontSlot& textSlot = s.slots[kTextSlot];
+  const FontSlot& ideographSlot = s.slots[kIdeographSlot];
+  if (!shxweb::reloadLayoutFonts(s.layout, textSlot.present ? &textSlot.file : nullptr,
+                                 ideographSlot.present ? &ideographSlot.file : nullptr)) {
     error = "the library's loader refused the file";
     return false;
   }
+  static_assert(std::is_nothrow_copy_assignable<QvGeShx>::value, "the commit cannot fail");
   s.shx = fresh;
-  computeDefined(s, kTextSlot);
-  computeDefined(s, kIdeographSlot);
+  s.slots[kTextSlot].defined = std::move(text);
+  s.slots[kIdeographSlot].defined = std::move(ideograph);
   return true;
+}
+
+// Replaces a slot and reloads; on any failure the slot is put back and the session is as
+// it was. False with the reason in `error` when the library refuses the fonts.
+bool replaceSlot(ShxSession& s, int slot, FontSlot replacement, std::string& error) {
+  FontSlot previous = std::move(s.slots[slot]);
+  s.slots[slot] = std::move(replacement);
+  bool loaded = false;
+  try {
+    loaded = reload(s, error);
+  } catch (...) {
+    s.slots[slot] = std::move(previous);
+    throw;
+  }
+  if (!loaded) {
+    s.slots[slot] = std::move(previous);
+  }
+  return loaded;
 }
 
 void copyStrokes(ShxSession& s) {
   s.ints.assign(s.starts.begin(), s.starts.end());
+  release(s.starts);
   s.doubles.resize(2 * s.points.size());
   for (std::size_t i = 0; i < s.points.size(); ++i) {
     s.doubles[2 * i] = s.points[i].x;
     s.doubles[2 * i + 1] = s.points[i].y;
   }
+  release(s.points);
 }
 
 void appendDiagnostics(std::string& out, const char* key,
@@ -145,55 +212,60 @@ void appendDiagnostics(std::string& out, const char* key,
 
 extern "C" {
 
+// A new session with the stand-ins loaded; null when there is not the memory for one.
 EMSCRIPTEN_KEEPALIVE ShxSession* shx_session_new() {
-  auto* s = new ShxSession();
-  std::string error;
-  if (!reload(*s, error)) {  // the stand-ins always load
-    delete s;
-    return nullptr;
+  ShxSession* s = nullptr;
+  try {
+    s = new ShxSession();
+    std::string error;
+    if (reload(*s, error)) {  // the stand-ins always load
+      return s;
+    }
+  } catch (const std::bad_alloc&) {
   }
-  return s;
+  delete s;
+  return nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE void shx_session_delete(ShxSession* s) { delete s; }
 
 // Loads a compiled font into the slot its layout names (`slot` kAutomatic) or into the
-// given slot, replacing the font there. Returns the slot, or kFailed with the reason in
-// shx_message; the session is then unchanged.
+// given slot, replacing the font there. Returns the slot, or kFailed (kOutOfMemory) with
+// the reason in shx_message; the session is then unchanged.
 EMSCRIPTEN_KEEPALIVE int shx_load_font(ShxSession* s, int slot, const std::uint8_t* data,
                                        std::size_t size) {
-  std::vector<std::uint8_t> file(data, data + size);
-  qvshx::ShapeFont model;
-  std::string error;
-  if (!qvshx::readCompiledFont(file, model, error)) {
-    s->message = error;
-    return kFailed;
-  }
-  if (slot != kAutomatic && kindOf(slot) != model.kind) {
-    s->message =
-        std::string("the file is ") + kindName(model.kind) + ", not " + kindName(kindOf(slot));
-    return kFailed;
-  }
-  const int target = slotOf(model.kind);
-  FontSlot previous = std::move(s->slots[target]);
-  s->slots[target].present = true;
-  s->slots[target].file = std::move(file);
-  s->slots[target].model = std::move(model);
-  if (!reload(*s, error)) {
-    s->slots[target] = std::move(previous);
-    s->message = error;
-    return kFailed;
-  }
-  return target;
+  return guarded(*s, [&] {
+    FontSlot loaded;
+    loaded.present = true;
+    loaded.file.assign(data, data + size);
+    std::string error;
+    if (!qvshx::readCompiledFont(loaded.file, loaded.model, error)) {
+      s->message = error;
+      return kFailed;
+    }
+    const FontKind kind = loaded.model.kind;
+    if (slot != kAutomatic && kindOf(slot) != kind) {
+      s->message = std::string("the file is ") + kindName(kind) + ", not " + kindName(kindOf(slot));
+      return kFailed;
+    }
+    const int target = slotOf(kind);
+    if (!replaceSlot(*s, target, std::move(loaded), error)) {
+      s->message = error;
+      return kFailed;
+    }
+    return target;
+  });
 }
 
-// Puts the stand-in back into a slot.
-EMSCRIPTEN_KEEPALIVE void shx_unload_font(ShxSession* s, int slot) {
-  s->slots[slot] = FontSlot();
-  // Cannot fail: the slot now takes its stand-in, and the other slot keeps a font the
-  // library has loaded before.
-  std::string error;
-  reload(*s, error);
+// Puts the stand-in back into a slot. 0, or kOutOfMemory with the font still loaded.
+EMSCRIPTEN_KEEPALIVE int shx_unload_font(ShxSession* s, int slot) {
+  return guarded(*s, [&] {
+    // The library cannot refuse: the slot takes its stand-in, and the other slot keeps a
+    // font the library has loaded before.
+    std::string error;
+    replaceSlot(*s, slot, FontSlot(), error);
+    return 0;
+  });
 }
 
 // The session's text layout (text_layout_web.cpp).
@@ -214,14 +286,45 @@ EMSCRIPTEN_KEEPALIVE float shx_font_height(ShxSession* s, int slot) {
 }
 
 // Strokes font codes with getCodeLineStripe: polyline starts into shx_ints, points as
-// x, y pairs into shx_doubles. Returns the number of polylines.
+// x, y pairs into shx_doubles. Returns the number of polylines, or kOutOfMemory.
 EMSCRIPTEN_KEEPALIVE int shx_stroke(ShxSession* s, const std::uint32_t* codes, std::size_t count,
                                     float height, float widthFactor, int flipY) {
-  s->starts.clear();
-  s->points.clear();
-  s->shx.getCodeLineStripe(codes, count, height, widthFactor, s->starts, s->points, flipY != 0);
-  copyStrokes(*s);
-  return static_cast<int>(s->starts.size());
+  return guarded(*s, [&] {
+    releaseResults(*s);
+    s->shx.getCodeLineStripe(codes, count, height, widthFactor, s->starts, s->points,
+                             flipY != 0);
+    copyStrokes(*s);
+    return static_cast<int>(s->ints.size());
+  });
+}
+
+// Strokes font codes as shx_stroke does and measures them, keeping no stroke: into
+// shx_doubles the advance width (GetCodeWidth), the polyline and point counts, and the box
+// of the points x0, y0, x1, y1 (absent when there are none). 1, or kOutOfMemory.
+EMSCRIPTEN_KEEPALIVE int shx_measure(ShxSession* s, const std::uint32_t* codes, std::size_t count,
+                                     float height, float widthFactor, int flipY) {
+  return guarded(*s, [&] {
+    releaseResults(*s);
+    s->shx.getCodeLineStripe(codes, count, height, widthFactor, s->starts, s->points,
+                             flipY != 0);
+    std::vector<double> measures = {s->shx.GetCodeWidth(codes, count, height, widthFactor),
+                                    static_cast<double>(s->starts.size()),
+                                    static_cast<double>(s->points.size())};
+    if (!s->points.empty()) {
+      double x0 = s->points[0].x, y0 = s->points[0].y, x1 = x0, y1 = y0;
+      for (const QvGePoint& p : s->points) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+      }
+      measures.insert(measures.end(), {x0, y0, x1, y1});
+    }
+    release(s->starts);
+    release(s->points);
+    s->doubles = std::move(measures);
+    return 1;
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE float shx_width(ShxSession* s, const std::uint32_t* codes, std::size_t count,
@@ -230,60 +333,75 @@ EMSCRIPTEN_KEEPALIVE float shx_width(ShxSession* s, const std::uint32_t* codes, 
 }
 
 // Compiles shape source. 1: the font is in shx_bytes; 0: it has errors. Either way
-// shx_text holds {"kind", "errors": [{line, message}], "warnings": [...]}.
+// shx_text holds {"kind", "errors": [{line, message}], "warnings": [...]}. kOutOfMemory
+// when there is not the memory for it.
 EMSCRIPTEN_KEEPALIVE int shx_compile(ShxSession* s, const char* source, std::size_t size) {
-  const qvshx::ParsedSource parsed = qvshx::parseShapeSource(std::string(source, size));
-  const bool ok = !qvshx::hasErrors(parsed.diagnostics);
-  s->bytes.clear();
-  if (ok) {
-    s->bytes = qvshx::compileFont(parsed.font);
-  }
-  s->text = std::string("{\"kind\":\"") +
-            (parsed.font.kind == FontKind::kText ? "text" : "ideograph") + "\",";
-  appendDiagnostics(s->text, "errors", parsed.diagnostics, false);
-  s->text += ',';
-  appendDiagnostics(s->text, "warnings", parsed.diagnostics, true);
-  s->text += '}';
-  return ok ? 1 : 0;
+  return guarded(*s, [&] {
+    releaseResults(*s);
+    const qvshx::ParsedSource parsed = qvshx::parseShapeSource(std::string(source, size));
+    const bool ok = !qvshx::hasErrors(parsed.diagnostics);
+    if (ok) {
+      s->bytes = qvshx::compileFont(parsed.font);
+    }
+    s->text = std::string("{\"kind\":\"") +
+              (parsed.font.kind == FontKind::kText ? "text" : "ideograph") + "\",";
+    appendDiagnostics(s->text, "errors", parsed.diagnostics, false);
+    s->text += ',';
+    appendDiagnostics(s->text, "warnings", parsed.diagnostics, true);
+    s->text += '}';
+    return ok ? 1 : 0;
+  });
 }
 
 // A compiled font as shape source (what qvshx dump writes) into shx_text, with warnings,
 // one a line, in shx_message. 0 with the reason in shx_message when the file is not a
-// compiled font.
+// compiled font; kOutOfMemory.
 EMSCRIPTEN_KEEPALIVE int shx_dump(ShxSession* s, const std::uint8_t* data, std::size_t size) {
-  const std::vector<std::uint8_t> file(data, data + size);
-  qvshx::ShapeFont font;
-  std::string error;
-  if (!qvshx::readCompiledFont(file, font, error)) {
-    s->message = error;
-    return 0;
-  }
-  std::vector<qvshx::Diagnostic> warnings;
-  const std::string kind = font.kind == FontKind::kText ? "text font" : "ideograph (big) font";
-  s->text = qvshx::writeShapeSource(
-      font, {"dump of a " + kind + ", " + std::to_string(font.shapes.size()) + " shapes"}, {},
-      &warnings);
-  // As qvshx dump: a dump is meant to compile back to the same bytes; say so when it cannot.
-  const qvshx::ParsedSource again = qvshx::parseShapeSource(s->text);
-  if (qvshx::hasErrors(again.diagnostics) || qvshx::compileFont(again.font) != file) {
-    warnings.push_back({0, true,
-                        "this file is not in the layout qvshx writes; compiling the dump gives a "
-                        "different file"});
-  }
-  s->message.clear();
-  for (const qvshx::Diagnostic& d : warnings) {
-    s->message += qvshx::formatDiagnostic("dump", d) + "\n";
-  }
-  return 1;
+  return guarded(*s, [&] {
+    releaseResults(*s);
+    const std::vector<std::uint8_t> file(data, data + size);
+    qvshx::ShapeFont font;
+    std::string error;
+    if (!qvshx::readCompiledFont(file, font, error)) {
+      s->message = error;
+      return 0;
+    }
+    std::vector<qvshx::Diagnostic> warnings;
+    const std::string kind = font.kind == FontKind::kText ? "text font" : "ideograph (big) font";
+    s->text = qvshx::writeShapeSource(
+        font, {"dump of a " + kind + ", " + std::to_string(font.shapes.size()) + " shapes"}, {},
+        &warnings);
+    // As qvshx dump: a dump is meant to compile back to the same bytes; say so when it
+    // cannot.
+    const qvshx::ParsedSource again = qvshx::parseShapeSource(s->text);
+    if (qvshx::hasErrors(again.diagnostics) || qvshx::compileFont(again.font) != file) {
+      warnings.push_back({0, true,
+                          "this file is not in the layout qvshx writes; compiling the dump gives "
+                          "a different file"});
+    }
+    s->message.clear();
+    for (const qvshx::Diagnostic& d : warnings) {
+      s->message += qvshx::formatDiagnostic("dump", d) + "\n";
+    }
+    return 1;
+  });
 }
 
 // The command trace of one glyph of a loaded font (see glyph_trace.h) into shx_text.
-// 0 when the slot holds no such glyph.
+// 0 when the slot holds no such glyph; kOutOfMemory.
 EMSCRIPTEN_KEEPALIVE int shx_trace_glyph(ShxSession* s, int slot, std::uint32_t code) {
-  const FontSlot& f = s->slots[slot];
-  s->text = f.present ? shxweb::traceGlyph(s->shx, f.model, code) : std::string();
-  return s->text.empty() ? 0 : 1;
+  return guarded(*s, [&] {
+    releaseResults(*s);
+    const FontSlot& f = s->slots[slot];
+    if (f.present) {
+      s->text = shxweb::traceGlyph(s->shx, f.model, code);
+    }
+    return s->text.empty() ? 0 : 1;
+  });
 }
+
+// Frees the results of the last call once JavaScript has copied them out.
+EMSCRIPTEN_KEEPALIVE void shx_release_results(ShxSession* s) { releaseResults(*s); }
 
 EMSCRIPTEN_KEEPALIVE const std::int32_t* shx_ints(ShxSession* s) { return s->ints.data(); }
 EMSCRIPTEN_KEEPALIVE std::size_t shx_ints_size(ShxSession* s) { return s->ints.size(); }

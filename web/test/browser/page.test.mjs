@@ -10,6 +10,7 @@ import { after, before, test } from "node:test";
 import { chromium } from "playwright-core";
 
 import { startServer } from "../../server.mjs";
+import { fmt } from "../../page/svg.js";
 import { createShx } from "../../src/shx.js";
 import { demoFontDir, nativeCompile, nativeStrokes, rootDir, scratchDir } from "../support.mjs";
 
@@ -219,6 +220,150 @@ test("compile errors are shown with their messages at their lines", async () => 
   assert.deepEqual(marked, [3, 4]);
   assert.equal(await page.isDisabled("#source-use"), true);
   assert.match(await page.textContent("#source-status"), /^2 errors/);
+});
+
+test("a .shp with errors and a warning is refused with each counted", async () => {
+  // Four errors (shape 65's byte count and its 'xyz', code 15 in shape 66, shape 043 a
+  // second 67) and one warning (no shape 63).
+  const source = "*0,4,E\n6,2,0,0\n*65,3,a\n2,xyz,0\n*66,2,b\n15,0\n*67,2,c\n2,0\n*043,2,d\n2,0\n";
+  const native = nativeCompile(scratchDir(), "counted", source);
+  const lines = native.stderr.split("\n").filter((l) => l.startsWith(`${native.path}:`));
+  const warnings = lines.filter((l) => / warning: /.test(l)).length;
+  assert.deepEqual([lines.length - warnings, warnings], [4, 1], native.stderr);
+  await page.setInputFiles("#file-input", {
+    name: "counted.shp",
+    mimeType: "text/plain",
+    buffer: Buffer.from(source, "latin1"),
+  });
+  await page.waitForFunction(() => document.getElementById("message").classList.contains("error"));
+  assert.equal(
+    await page.textContent("#message"),
+    "counted.shp not loaded: 4 errors and 1 warning in the source; see the shape source panel",
+  );
+  assert.equal(await page.locator("#source-errors li:not(.warning)").count(), 4);
+  assert.equal(await page.locator("#source-errors li.warning").count(), 1);
+  assert.equal(await page.textContent("#source-status"), "4 errors, 1 warning: nothing compiled");
+});
+
+// The demo fonts in Node, for what the page should show.
+async function demoShx() {
+  const shx = await createShx();
+  shx.loadFont(readFileSync(romansPath));
+  shx.loadFont(readFileSync(kst32bPath));
+  return shx;
+}
+
+// Each statusline the text panel shows from now on, in order.
+async function recordStatus() {
+  await page.evaluate(() => {
+    window.statusSeen = [];
+    new MutationObserver(() =>
+      window.statusSeen.push(document.getElementById("text-status").textContent),
+    ).observe(document.getElementById("text-status"), { childList: true, characterData: true });
+  });
+}
+
+test("a pasted text of 90,000 characters is drawn whole, slice by slice, with its counts", async () => {
+  const unit = "ReZarizede SHX 1.0 日本語テキスト ☃ ABC\n";
+  const text = unit.repeat(Math.ceil(90000 / unit.length)).slice(0, 90000);
+  const options = { height: 10, widthFactor: 1 };
+  const shx = await demoShx();
+  let expected;
+  try {
+    const stroked = shx.strokeText(text, options);
+    expected = { ...stroked, width: shx.codeWidth(stroked.codes, options) };
+  } finally {
+    shx.dispose();
+  }
+  const total = expected.starts.length;
+  assert.ok(total > 100000, `${total} polylines`);
+  await recordStatus();
+  // As a paste gives it: the whole text, one input event. (Typing it with page.fill takes
+  // the browser's text editing longer than the test's timeout.)
+  await page.evaluate((t) => {
+    const input = document.getElementById("text-input");
+    input.value = t;
+    input.dispatchEvent(new Event("input"));
+  }, text);
+  await page.waitForFunction((n) => {
+    const svg = document.getElementById("text-svg");
+    return svg.dataset.state === "done" && svg.dataset.polylines === String(n);
+  }, total);
+  const status = await page.textContent("#text-status");
+  assert.ok(
+    status.startsWith(
+      `${total} polylines, ${expected.points.length / 2} points, advance width ${fmt(expected.width)} · not in the fonts: '☃' (U+2603)`,
+    ),
+    status,
+  );
+  const seen = await page.evaluate(() => window.statusSeen);
+  assert.equal(seen[0], "stroking 90000 characters …");
+  const drawn = seen.map((t) => /^drawing (\d+) of (\d+) polylines …$/.exec(t)).filter(Boolean);
+  assert.ok(drawn.length > 1, seen.join(" | "));
+  assert.ok(
+    drawn.every(
+      (m, k) => Number(m[2]) === total && (k === 0 || Number(m[1]) > Number(drawn[k - 1][1])),
+    ),
+  );
+  assert.equal(await page.isHidden("#text-progress"), true);
+  // Every polyline, each point to the thousandth the drawing writes (and a rounding's
+  // error in that).
+  const drawnPoints = (
+    await page.evaluate(() =>
+      Array.from(document.querySelectorAll("#text-svg polyline"), (l) =>
+        l.getAttribute("points"),
+      ).join("\n"),
+    )
+  ).split("\n");
+  assert.equal(drawnPoints.length, total);
+  const count = expected.points.length / 2;
+  for (let k = 0; k < total; ++k) {
+    const first = expected.starts[k];
+    const end = k + 1 < total ? expected.starts[k + 1] : count;
+    const pairs = drawnPoints[k].split(" ").map((p) => p.split(",").map(Number));
+    assert.equal(pairs.length, Math.max(end - first, 2), `polyline ${k}`);
+    for (let i = first; i < end; ++i) {
+      const [x, y] = pairs[i - first];
+      if (
+        !(Math.abs(x - expected.points[2 * i]) <= 6e-4) ||
+        !(Math.abs(y + expected.points[2 * i + 1]) <= 6e-4)
+      ) {
+        assert.fail(`polyline ${k}, point ${i}: ${x},${y}`);
+      }
+    }
+  }
+  // Nothing went wrong on the way (the message bar may still hold an earlier test's
+  // failure).
+  assert.doesNotMatch(await page.textContent("#message"), /text/i);
+  assert.deepEqual(pageErrors, []);
+});
+
+test("a burst of typing is stroked once, when it pauses", async () => {
+  const before = Number(await page.getAttribute("#text-svg", "data-strokes"));
+  const typed = "Hello 日本";
+  // Twenty input events in one task: no pause between them.
+  await page.evaluate((t) => {
+    const input = document.getElementById("text-input");
+    input.value = "";
+    for (let i = 0; i < 20; ++i) {
+      input.value += t[i % t.length];
+      input.dispatchEvent(new Event("input"));
+    }
+  }, typed);
+  const text = await page.inputValue("#text-input");
+  const shx = await demoShx();
+  let total;
+  try {
+    total = shx.strokeText(text, { height: 10 }).starts.length;
+  } finally {
+    shx.dispose();
+  }
+  await page.waitForFunction((n) => {
+    const svg = document.getElementById("text-svg");
+    return svg.dataset.state === "done" && svg.dataset.polylines === String(n);
+  }, total);
+  assert.equal(await page.locator("#text-svg polyline").count(), total);
+  assert.equal(Number(await page.getAttribute("#text-svg", "data-strokes")), before + 1);
 });
 
 test("a truncated font file is refused with the reader's reason, and the page goes on working", async () => {
