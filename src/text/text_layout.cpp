@@ -50,6 +50,9 @@ QvGeTextBox boxOf(double minX, double minY, double maxX, double maxY, std::size_
   return count == 0 ? QvGeTextBox{} : QvGeTextBox{false, minX, minY, maxX, maxY};
 }
 
+// Points a left-justified line collects before they are handed to a sink.
+constexpr std::size_t kSinkBatch = 4096;
+
 class Layouter {
  public:
   Layouter(const Fonts& fonts, const std::vector<Token>& tokens, const QvGeTextOptions& options,
@@ -106,6 +109,11 @@ class Layouter {
       }
       for (int g = 0; g < count; ++g) {
         trace(glyphs[g], sc, originY, penX, penY);
+      }
+      // Placed points (a polyline never runs on into the next glyph) go to the sink in
+      // batches, so that a long left-justified line is not held whole.
+      if (map != nullptr && options_.sink != nullptr && out_.points.size() >= kSinkBatch) {
+        handOver(out_, options_);
       }
     }
     for (int k = 0; k < 3; ++k) {
@@ -415,6 +423,7 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     }
     lineMaps.push_back(map);
     out.lines.push_back(lm);
+    handOver(out, options);
   }
 
   out.decorationStart = out.starts.size();
@@ -431,6 +440,7 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
       out.points.push_back(QvGePoint(pd.d.x1 + shift, pd.originY + yd, 0.0).transformBy(map));
     }
   }
+  handOver(out, options);
   out.notes |= layouter.notes;
   return true;
 }
@@ -439,6 +449,8 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
 }  // namespace layout
 }  // namespace detail
 }  // namespace rezarizede
+
+QvGeTextSink::~QvGeTextSink() = default;
 
 bool QvGeTextLayout::layout(const QvGeShx& fonts, const char* text, const QvGeTextStyle& style,
                             const QvGeTextPlacement& placement, const QvGeTextOptions& options) {
