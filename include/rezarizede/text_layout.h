@@ -130,9 +130,10 @@ struct QvGeTextOptions {
   /// With keepPoints, hands the polylines to this sink instead of keeping them: the same
   /// points in the same order (glyphs, then decoration lines), each polyline once it is
   /// placed, and `points` and `starts` stay empty (`decorationStart` 0). Single-line text
-  /// holds the points of one line at most (fewer in left-justified lines, which are placed
-  /// as they are traced); multi-line text traces every line before it places any. Null:
-  /// the points are kept in the result.
+  /// then holds a few thousand points at a time: each line is placed as it is traced (a
+  /// line justified otherwise than left is measured first, which traces it twice).
+  /// Multi-line text traces every line before it places any. Null: the points are kept in
+  /// the result.
   QvGeTextSink* sink = nullptr;
   ///@{
   /// Heights of the decoration lines as fractions of the height used.

@@ -134,6 +134,22 @@ class Layouter {
     return i;
   }
 
+  // The decoration toggles open where the next line starts: a line traced twice (measured,
+  // then placed) starts both times from the same ones.
+  struct Toggles {
+    bool open[3];
+    double at[3];
+  };
+  Toggles toggles() const noexcept {
+    return Toggles{{open_[0], open_[1], open_[2]}, {openAt_[0], openAt_[1], openAt_[2]}};
+  }
+  void setToggles(const Toggles& t) noexcept {
+    for (int k = 0; k < 3; ++k) {
+      open_[k] = t.open[k];
+      openAt_[k] = t.at[k];
+    }
+  }
+
   std::size_t lastPointCount = 0;  // points and polylines of the last line traced
   std::size_t lastPolylineCount = 0;
   unsigned notes = 0;
@@ -383,8 +399,21 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     return thenApply(toEntity, toWorld);
   };
   // Left text has its reference point before its lines are traced: their points are placed
-  // as they are drawn. Every other line is traced in its frame first and moved afterwards.
+  // as they are drawn. Every other line is traced in its frame first and moved afterwards;
+  // for a sink, which takes points as they are placed, it is measured first instead and
+  // then placed as it is traced (the same points: the same frame point through the same
+  // map).
   const bool leftAligned = asLeft || h == QvTextHorizontal::kLeft;
+  const bool measureFirst = !leftAligned && options.sink != nullptr && options.keepPoints;
+  // The reference point's x of a line (and its y for middle text, from the first line).
+  const auto justify = [&](const QvGeTextLineMeasures& lm, std::size_t k) {
+    if (k == 0 && h == QvTextHorizontal::kMiddle) {
+      refY = !lm.ink.empty ? (lm.ink.minY + lm.ink.maxY) * 0.5
+             : vertical    ? 0.0
+                           : heightUsed * 0.5;
+    }
+    return h == QvTextHorizontal::kRight ? lm.span : lm.span * 0.5;
+  };
   double refX0 = 0.0;
   std::size_t next = 0;
   for (std::size_t k = 0; k == 0 || next < tokens.size(); ++k) {
@@ -392,21 +421,23 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     QvGeMatrix map;
     if (leftAligned) {
       map = lineMap(0.0, k);
+    } else if (measureFirst) {
+      const Layouter::Toggles toggles = layouter.toggles();
+      layouter.traceLine(next, sc, originY, false, nullptr, line);
+      layouter.setToggles(toggles);
+      map = lineMap(justify(line.measures, k), k);
     }
-    next = layouter.traceLine(next, sc, originY, options.keepPoints, leftAligned ? &map : nullptr,
-                              line);
+    next = layouter.traceLine(next, sc, originY, options.keepPoints,
+                              leftAligned || measureFirst ? &map : nullptr, line);
     const QvGeTextLineMeasures& lm = line.measures;
     double refX = 0.0;
     if (!leftAligned) {
-      refX = h == QvTextHorizontal::kRight ? lm.span : lm.span * 0.5;
-      if (k == 0 && h == QvTextHorizontal::kMiddle) {
-        refY = !lm.ink.empty ? (lm.ink.minY + lm.ink.maxY) * 0.5
-               : vertical    ? 0.0
-                             : heightUsed * 0.5;
-      }
-      map = lineMap(refX, k);
-      for (std::size_t p = line.firstPoint; p < out.points.size(); ++p) {
-        out.points[p].transformBy(map);
+      refX = justify(lm, k);
+      if (!measureFirst) {
+        map = lineMap(refX, k);
+        for (std::size_t p = line.firstPoint; p < out.points.size(); ++p) {
+          out.points[p].transformBy(map);
+        }
       }
     }
     if (k == 0) {

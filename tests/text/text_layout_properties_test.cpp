@@ -198,7 +198,7 @@ TEST(TextLayoutProperties, ASinkGetsLongLinesWhole) {
   for (const QvTextHorizontal h :
        {QvTextHorizontal::kLeft, QvTextHorizontal::kRight, QvTextHorizontal::kFit}) {
     LayoutCase c;
-    c.text = text + "%%uunder";
+    c.text = "%%o" + text + "%%uunder";  // an overline open across the line feeds
     c.style.height = 2.7;
     c.style.oblique = 0.3;
     c.placement.horizontal = h;

@@ -503,6 +503,11 @@ int measureJob(const TextJob& job, bool json, bool flipY, bool strict, std::FILE
     }
     std::fprintf(err, "qvshx: warning: %s; drawn as the default shape\n", missing.c_str());
   }
+  for (const unsigned note : kAllNotes) {
+    if ((m.notes & note) != 0 && noteWarning(note) != nullptr) {
+      std::fprintf(err, "qvshx: warning: %s\n", noteWarning(note));
+    }
+  }
   if (json) {
     std::fprintf(out, "%s\n", measuresJson(job, m).c_str());
   }
@@ -537,11 +542,6 @@ int measureJob(const TextJob& job, bool json, bool flipY, bool strict, std::FILE
                floatText(m.firstPoint.y).c_str(), floatText(m.firstPoint.z).c_str());
   if (m.lines.size() > 1) {
     std::fprintf(out, "lines: %zu\n", m.lines.size());
-  }
-  for (const unsigned note : kAllNotes) {
-    if ((m.notes & note) != 0 && noteWarning(note) != nullptr) {
-      std::fprintf(err, "qvshx: warning: %s\n", noteWarning(note));
-    }
   }
   return 0;
 }

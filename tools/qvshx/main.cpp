@@ -217,9 +217,11 @@ int main(int argc, char** argv) {
       "Draw the text entities of a JSON Lines file ('-': standard input) instead of one text");
   render->add_option("-o,--output", text.output, "SVG to write ('-': standard output)")->required();
   for (CLI::Option* o : render->get_options()) {
-    const std::string n = o->get_name();
-    if (o != entities && n != "--help" && n != "--flip-y" && n != "--guides" && n != "--strict" &&
-        n != "-o,--output") {
+    bool shared = o == entities;
+    for (const char* name : {"--help", "--flip-y", "--guides", "--strict", "--output"}) {
+      shared = shared || o->check_name(name);
+    }
+    if (!shared) {
       entities->excludes(o);
     }
   }

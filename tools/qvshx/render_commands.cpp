@@ -110,12 +110,11 @@ bool checkOptions(const TextOptions& o, std::string& error) {
   return true;
 }
 
+// The text layout draws with a text font alone: no stand-in takes the ideograph font's
+// place.
 bool loadTextFonts(QvGeShx& shx, const TextOptions& o, std::string& error) {
-  if (!loadFont(shx, o.textFont, FontKind::kText, error)) {
-    return false;
-  }
-  return o.ideographFont.empty() ? loadStandIn(shx, FontKind::kIdeograph, error)
-                                 : loadFont(shx, o.ideographFont, FontKind::kIdeograph, error);
+  return loadFont(shx, o.textFont, FontKind::kText, error) &&
+         (o.ideographFont.empty() || loadFont(shx, o.ideographFont, FontKind::kIdeograph, error));
 }
 
 // Everything render and measure share: the checks, the fonts, and the text as it was
