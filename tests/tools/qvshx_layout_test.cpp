@@ -37,8 +37,8 @@ ProgramRun run(const TempDir& dir, const std::string& args, const std::string& i
 }
 
 // above 10, below 2, modes 2 (it can be written vertically): a line feed 16 units down, a
-// space, '?', 'A' and 'B' as in render.shp, a 'V' with a move of its own in vertical text
-// (code 14), and the degree sign as shape 256 for %%d.
+// space, '?', 'A' and 'B' as in render.shp, an 'O' of one circle (33 points), a 'V' with a
+// move of its own in vertical text (code 14), and the degree sign as shape 256 for %%d.
 const char kLayoutFont[] =
     "*0,4,LAYOUT\n10,2,2,0\n"
     "*00A,5,lf\n2,8,(0,-16),0\n"
@@ -46,6 +46,7 @@ const char kLayoutFont[] =
     "*03F,9,question\n1,014,010,01C,2,8,(3,-4),0\n"
     "*041,18,A\n1,8,(3,10),8,(3,-10),2,8,(-5,4),1,040,2,8,(3,-4),0\n"
     "*042,19,B\n3,2,1,9,(0,20),(8,0),(0,-20),(0,0),4,2,2,8,(6,0),0\n"
+    "*04F,9,O\n1,10,(4,000),2,8,(10,0),0\n"
     "*056,17,V\n2,14,8,(-3,-12),1,8,(3,10),8,(3,-10),2,8,(2,0),0\n"
     "*0100,6,deg\n1,024,02C,2,040,0\n";
 
@@ -604,8 +605,9 @@ TEST(QvshxLayout, AMegabyteOfTextStaysWithinItsMemory) {
   Font font;
   ASSERT_NO_FATAL_FAILURE(makeFont(dir, font));
   std::string line;
+  // About 8 points a character: kept, 1 MB of them took 300 MB.
   while (line.size() < 1u << 20) {
-    line += "AB BA%%dBAA VB ";
+    line += "AO BOA%%dBA VOB ";
   }
   std::string lines;
   for (std::size_t k = 0; k < line.size(); k += 80) {
@@ -622,9 +624,8 @@ TEST(QvshxLayout, AMegabyteOfTextStaysWithinItsMemory) {
       {{"render", "--font", font.path, "-o", dir / "line.svg"}, dir / "line.txt"},
       {{"render", "--font", font.path, "--justify", "MC", "--rotation", "10", "-o", "-"},
        dir / "line.txt"},
-      {{"render", "--font", font.path, "--justify", "F", "--second", "900,90", "-o", "-"},
-       dir / "lines.txt"},
       {{"measure", "--font", font.path, "--json", "--justify", "C"}, dir / "line.txt"},
+      {{"measure", "--font", font.path, "--justify", "TR"}, dir / "lines.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.input);
@@ -634,12 +635,12 @@ TEST(QvshxLayout, AMegabyteOfTextStaysWithinItsMemory) {
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, limit) << peak / (1 << 20) << " MB";
   }
-  // The drawing holds the whole text: 14 polylines for each "AB BA%%dBAA VB ".
+  // The drawing holds the whole text: 14 polylines for each "AO BOA%%dBA VOB ".
   const std::string svg = slurp(dir / "line.svg");
   std::size_t polylines = 0;
   for (std::size_t at = svg.find("<polyline"); at != std::string::npos;
        at = svg.find("<polyline", at + 1)) {
     ++polylines;
   }
-  EXPECT_EQ(polylines, line.size() / 15 * 14);
+  EXPECT_EQ(polylines, line.size() / 16 * 14);
 }
