@@ -107,6 +107,15 @@ struct QvGeTextPlacement {
   QvGeVector normal = QvGeVector(0.0, 0.0, 1.0);
 };
 
+/// Receives a layout's polylines as they are placed, so that a host can write them out
+/// without holding every point of a long text (see QvGeTextOptions::sink).
+class REZARIZEDE_API QvGeTextSink {
+ public:
+  virtual ~QvGeTextSink();
+  /// One polyline: `count` points in world coordinates, valid during the call only.
+  virtual void polyline(const QvGePoint* points, std::size_t count) = 0;
+};
+
 /// Choices where drawings leave room.
 struct QvGeTextOptions {
   /// What ends the span [0, R].
@@ -118,6 +127,14 @@ struct QvGeTextOptions {
   bool drawingEscapes = false;
   /// Keep the stroke points; false measures only (every measure the same, no points).
   bool keepPoints = true;
+  /// With keepPoints, hands the polylines to this sink instead of keeping them: the same
+  /// points in the same order (glyphs, then decoration lines), each polyline once it is
+  /// placed, and `points` and `starts` stay empty (`decorationStart` 0). Single-line text
+  /// then holds a few thousand points at a time: each line is placed as it is traced (a
+  /// line justified otherwise than left is measured first, which traces it twice).
+  /// Multi-line text traces every line before it places any. Null: the points are kept in
+  /// the result.
+  QvGeTextSink* sink = nullptr;
   ///@{
   /// Heights of the decoration lines as fractions of the height used.
   double underline = -0.2;

@@ -511,6 +511,11 @@ bool runParagraphs(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t*
     addBox(out.inkSheared, lm.inkSheared, refX0 - refX, baseline[k]);
     out.lines.push_back(lm);
     maps.push_back(map);
+    if (options.keepPoints) {
+      std::vector<double>().swap(lineXY[k]);
+      std::vector<int>().swap(lineStarts[k]);
+    }
+    handOver(out, options);
   }
 
   out.decorationStart = out.starts.size();
@@ -526,6 +531,7 @@ bool runParagraphs(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t*
       out.points.push_back(QvGePoint(g.x1, g.y, 0.0).transformBy(maps[g.line]));
     }
   }
+  handOver(out, options);
 
   const FontMetrics* lineFont = fonts.text() != nullptr ? fonts.metrics(0) : fonts.metrics(1);
   const int lineFontIndex = fonts.text() != nullptr ? 0 : 1;

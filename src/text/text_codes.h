@@ -376,6 +376,23 @@ inline void clearLayout(QvGeTextLayout& out) {
   out.firstPoint = out.referencePoint = QvGePoint(0.0, 0.0, 0.0);
 }
 
+// Hands the polylines placed so far to the options' sink and forgets them, so that the
+// next ones start the vectors afresh. Nothing without a sink.
+inline void handOver(QvGeTextLayout& out, const QvGeTextOptions& options) {
+  if (options.sink == nullptr || !options.keepPoints) {
+    return;
+  }
+  const std::size_t n = out.points.size();
+  for (std::size_t k = 0; k < out.starts.size(); ++k) {
+    const std::size_t first = static_cast<std::size_t>(out.starts[k]);
+    const std::size_t last =
+        k + 1 < out.starts.size() ? static_cast<std::size_t>(out.starts[k + 1]) : n;
+    options.sink->polyline(out.points.data() + first, last - first);
+  }
+  out.points.clear();
+  out.starts.clear();
+}
+
 // Multi-line text (paragraph_layout.cpp).
 bool runParagraphs(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units,
                    std::size_t count, bool bytes, const QvGeTextStyle& style,

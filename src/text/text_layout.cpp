@@ -50,6 +50,9 @@ QvGeTextBox boxOf(double minX, double minY, double maxX, double maxY, std::size_
   return count == 0 ? QvGeTextBox{} : QvGeTextBox{false, minX, minY, maxX, maxY};
 }
 
+// Points a left-justified line collects before they are handed to a sink.
+constexpr std::size_t kSinkBatch = 4096;
+
 class Layouter {
  public:
   Layouter(const Fonts& fonts, const std::vector<Token>& tokens, const QvGeTextOptions& options,
@@ -107,6 +110,11 @@ class Layouter {
       for (int g = 0; g < count; ++g) {
         trace(glyphs[g], sc, originY, penX, penY);
       }
+      // Placed points (a polyline never runs on into the next glyph) go to the sink in
+      // batches, so that a long left-justified line is not held whole.
+      if (map != nullptr && options_.sink != nullptr && out_.points.size() >= kSinkBatch) {
+        handOver(out_, options_);
+      }
     }
     for (int k = 0; k < 3; ++k) {
       if (open_[k]) {
@@ -124,6 +132,22 @@ class Layouter {
     lastPointCount = place_.count;
     lastPolylineCount = place_.polylines;
     return i;
+  }
+
+  // The decoration toggles open where the next line starts: a line traced twice (measured,
+  // then placed) starts both times from the same ones.
+  struct Toggles {
+    bool open[3];
+    double at[3];
+  };
+  Toggles toggles() const noexcept {
+    return Toggles{{open_[0], open_[1], open_[2]}, {openAt_[0], openAt_[1], openAt_[2]}};
+  }
+  void setToggles(const Toggles& t) noexcept {
+    for (int k = 0; k < 3; ++k) {
+      open_[k] = t.open[k];
+      openAt_[k] = t.at[k];
+    }
   }
 
   std::size_t lastPointCount = 0;  // points and polylines of the last line traced
@@ -375,8 +399,21 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     return thenApply(toEntity, toWorld);
   };
   // Left text has its reference point before its lines are traced: their points are placed
-  // as they are drawn. Every other line is traced in its frame first and moved afterwards.
+  // as they are drawn. Every other line is traced in its frame first and moved afterwards;
+  // for a sink, which takes points as they are placed, it is measured first instead and
+  // then placed as it is traced (the same points: the same frame point through the same
+  // map).
   const bool leftAligned = asLeft || h == QvTextHorizontal::kLeft;
+  const bool measureFirst = !leftAligned && options.sink != nullptr && options.keepPoints;
+  // The reference point's x of a line (and its y for middle text, from the first line).
+  const auto justify = [&](const QvGeTextLineMeasures& lm, std::size_t k) {
+    if (k == 0 && h == QvTextHorizontal::kMiddle) {
+      refY = !lm.ink.empty ? (lm.ink.minY + lm.ink.maxY) * 0.5
+             : vertical    ? 0.0
+                           : heightUsed * 0.5;
+    }
+    return h == QvTextHorizontal::kRight ? lm.span : lm.span * 0.5;
+  };
   double refX0 = 0.0;
   std::size_t next = 0;
   for (std::size_t k = 0; k == 0 || next < tokens.size(); ++k) {
@@ -384,21 +421,23 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     QvGeMatrix map;
     if (leftAligned) {
       map = lineMap(0.0, k);
+    } else if (measureFirst) {
+      const Layouter::Toggles toggles = layouter.toggles();
+      layouter.traceLine(next, sc, originY, false, nullptr, line);
+      layouter.setToggles(toggles);
+      map = lineMap(justify(line.measures, k), k);
     }
-    next = layouter.traceLine(next, sc, originY, options.keepPoints, leftAligned ? &map : nullptr,
-                              line);
+    next = layouter.traceLine(next, sc, originY, options.keepPoints,
+                              leftAligned || measureFirst ? &map : nullptr, line);
     const QvGeTextLineMeasures& lm = line.measures;
     double refX = 0.0;
     if (!leftAligned) {
-      refX = h == QvTextHorizontal::kRight ? lm.span : lm.span * 0.5;
-      if (k == 0 && h == QvTextHorizontal::kMiddle) {
-        refY = !lm.ink.empty ? (lm.ink.minY + lm.ink.maxY) * 0.5
-               : vertical    ? 0.0
-                             : heightUsed * 0.5;
-      }
-      map = lineMap(refX, k);
-      for (std::size_t p = line.firstPoint; p < out.points.size(); ++p) {
-        out.points[p].transformBy(map);
+      refX = justify(lm, k);
+      if (!measureFirst) {
+        map = lineMap(refX, k);
+        for (std::size_t p = line.firstPoint; p < out.points.size(); ++p) {
+          out.points[p].transformBy(map);
+        }
       }
     }
     if (k == 0) {
@@ -415,6 +454,7 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
     }
     lineMaps.push_back(map);
     out.lines.push_back(lm);
+    handOver(out, options);
   }
 
   out.decorationStart = out.starts.size();
@@ -431,6 +471,7 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
       out.points.push_back(QvGePoint(pd.d.x1 + shift, pd.originY + yd, 0.0).transformBy(map));
     }
   }
+  handOver(out, options);
   out.notes |= layouter.notes;
   return true;
 }
@@ -439,6 +480,8 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
 }  // namespace layout
 }  // namespace detail
 }  // namespace rezarizede
+
+QvGeTextSink::~QvGeTextSink() = default;
 
 bool QvGeTextLayout::layout(const QvGeShx& fonts, const char* text, const QvGeTextStyle& style,
                             const QvGeTextPlacement& placement, const QvGeTextOptions& options) {

@@ -630,6 +630,71 @@ inline ::testing::AssertionResult measuringKeepsEveryMeasure(const QvGeShx& shx,
   return ::testing::AssertionSuccess();
 }
 
+// Collects what a layout hands to its sink.
+class CollectingSink : public QvGeTextSink {
+ public:
+  std::vector<std::vector<QvGePoint>> polylines;
+  void polyline(const QvGePoint* points, std::size_t count) override {
+    polylines.emplace_back(points, points + count);
+  }
+};
+
+// The polylines a layout keeps, one vector each.
+inline std::vector<std::vector<QvGePoint>> keptPolylines(const QvGeTextLayout& out) {
+  std::vector<std::vector<QvGePoint>> lines;
+  for (std::size_t k = 0; k < out.starts.size(); ++k) {
+    const auto first = out.points.begin() + out.starts[k];
+    const auto last = k + 1 < out.starts.size() ? out.points.begin() + out.starts[k + 1]
+                                                : out.points.end();
+    lines.emplace_back(first, last);
+  }
+  return lines;
+}
+
+// Both sets of polylines alike, bit for bit.
+inline ::testing::AssertionResult samePolylines(const std::vector<std::vector<QvGePoint>>& a,
+                                                const std::vector<std::vector<QvGePoint>>& b) {
+  if (a.size() != b.size()) {
+    return ::testing::AssertionFailure() << a.size() << " polylines against " << b.size();
+  }
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (a[k].size() != b[k].size()) {
+      return ::testing::AssertionFailure() << "polyline " << k << " has " << a[k].size()
+                                           << " points against " << b[k].size();
+    }
+    for (std::size_t i = 0; i < a[k].size(); ++i) {
+      if (!sameBits(a[k][i], b[k][i])) {
+        return ::testing::AssertionFailure() << "polyline " << k << " point " << i << " differs";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A sink receives the very polylines the layout keeps without one, in their order, and
+// the layout then keeps none; every measure stays as it is.
+inline ::testing::AssertionResult aSinkGetsTheKeptPolylines(const QvGeShx& shx,
+                                                            const LayoutCase& c) {
+  const QvGeTextLayout kept = laidOut(shx, c);
+  CollectingSink sink;
+  LayoutCase streamed = c;
+  streamed.options.sink = &sink;
+  const QvGeTextLayout handed = laidOut(shx, streamed);
+  if (!handed.points.empty() || !handed.starts.empty() || handed.decorationStart != 0) {
+    return ::testing::AssertionFailure() << "points kept beside the sink for " << describe(c);
+  }
+  if (handed.pointCount != kept.pointCount || handed.polylineCount != kept.polylineCount ||
+      !sameBox(handed.inkSheared, kept.inkSheared) ||
+      !sameBits(handed.firstPoint, kept.firstPoint)) {
+    return ::testing::AssertionFailure() << "measures differ with a sink for " << describe(c);
+  }
+  ::testing::AssertionResult same = samePolylines(sink.polylines, keptPolylines(kept));
+  if (!same) {
+    return same << " for " << describe(c);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Text with line feeds: line k (a line feed ends a line, so a last one adds none) is laid
 // out as the k-th line alone with its placement point
 // moved k line spacings down the line frame (up it, to the glyphs' right, in vertical

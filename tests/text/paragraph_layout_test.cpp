@@ -10,6 +10,7 @@
 #include "rezarizede/shx.h"
 #include "rezarizede/text_layout.h"
 #include "support/shx_fixture.h"
+#include "support/text_layout_properties.h"
 
 using testsupport::Bytes;
 
@@ -202,4 +203,29 @@ TEST(ParagraphLayout, BadParagraphSettingsDrawNothing) {
     EXPECT_EQ(out.status, QvTextStatus::kBadParagraph) << c.what;
     EXPECT_TRUE(out.points.empty()) << c.what;
   }
+}
+
+// A sink gets the polylines line by line, decoration lines last, as they would be kept.
+TEST(ParagraphLayout, ASinkGetsTheKeptPolylines) {
+  Fonts f;
+  QvGeParagraphPlacement at;
+  at.insertionPoint = QvGePoint(3.1, -2.7, 0.4);
+  at.rotation = 0.3;
+  at.referenceWidth = 6.0;
+  at.attachment = QvTextAttachment::kMiddleCenter;
+  const std::string text = "AB \\LA BA\\l AAB\\PB {\\H2x;A} B AB";
+  QvGeTextStyle style;
+  style.height = 1.7;
+  QvGeTextLayout kept;
+  ASSERT_TRUE(kept.layoutParagraphs(f.shx, text.c_str(), style, at));
+  testsupport::CollectingSink sink;
+  QvGeTextOptions options;
+  options.sink = &sink;
+  QvGeTextLayout handed;
+  ASSERT_TRUE(handed.layoutParagraphs(f.shx, text.c_str(), style, at, options));
+  EXPECT_GT(kept.lines.size(), 2u);
+  EXPECT_LT(kept.decorationStart, kept.starts.size());
+  EXPECT_TRUE(handed.points.empty());
+  EXPECT_EQ(handed.polylineCount, kept.polylineCount);
+  EXPECT_TRUE(testsupport::samePolylines(sink.polylines, testsupport::keptPolylines(kept)));
 }

@@ -178,6 +178,37 @@ TEST(TextLayoutProperties, MeasuringWithoutPointsKeepsEveryMeasure) {
   check(112, asIs, testsupport::measuringKeepsEveryMeasure, true);
 }
 
+TEST(TextLayoutProperties, ASinkGetsTheKeptPolylines) {
+  check(114, asIs, testsupport::aSinkGetsTheKeptPolylines);
+  check(115, asIs, testsupport::aSinkGetsTheKeptPolylines, true);
+}
+
+// Long lines: left-justified ones reach the sink in batches while they are traced, the
+// others once each line is placed; either way the same polylines as kept ones.
+TEST(TextLayoutProperties, ASinkGetsLongLinesWhole) {
+  const QvGeShx& shx = setups().front().shx;
+  const char* const pieces[] = {"A", "o", "%%c", "g", " ", "Z", "s"};
+  std::string text;
+  for (int k = 0; k < 3000; ++k) {
+    text += pieces[k % 7];
+    if (k % 1000 == 999) {
+      text += '\n';
+    }
+  }
+  for (const QvTextHorizontal h :
+       {QvTextHorizontal::kLeft, QvTextHorizontal::kRight, QvTextHorizontal::kFit}) {
+    LayoutCase c;
+    c.text = "%%o" + text + "%%uunder";  // an overline open across the line feeds
+    c.style.height = 2.7;
+    c.style.oblique = 0.3;
+    c.placement.horizontal = h;
+    c.placement.rotation = 0.7;
+    c.placement.secondPoint = QvGePoint(901.3, 17.1, 0.0);
+    EXPECT_TRUE(testsupport::aSinkGetsTheKeptPolylines(shx, c));
+    EXPECT_GT(testsupport::laidOut(shx, c).pointCount, 3u * 4096u);
+  }
+}
+
 TEST(TextLayoutProperties, LineFeedsStackLinesByTheLineSpacing) {
   check(
       113,

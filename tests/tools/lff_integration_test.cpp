@@ -22,10 +22,12 @@
 #include "lff_import.h"
 #include "program.h"
 #include "rezarizede/shx.h"
+#include "rezarizede/text_layout.h"
 #include "shape_font.h"
 #include "shp_source.h"
 #include "shx_layout.h"
 #include "support/shx_reference.h"
+#include "text_util.h"
 
 namespace {
 
@@ -452,7 +454,8 @@ TEST(LffIntegration, TextComesOutAsTyped) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
 
-  // The same text as Latin-1 codes, stroked by the library.
+  // The same text as Latin-1 codes, laid out by the library's text layout, as the program
+  // writes its points.
   const std::string latin1 =
       "\xC7"
       "a va, 25\xB0"
@@ -466,10 +469,14 @@ TEST(LffIntegration, TextComesOutAsTyped) {
   QvGeShx shx2;
   ASSERT_EQ(shx2.SetTxtFont("", shx.c_str()), 1);
   ASSERT_EQ(shx2.SetIdeographFontFromBytes(standIn.data(), standIn.size()), 1);
-  std::vector<int> starts;
-  std::vector<QvGePoint> points;
-  shx2.getCodeLineStripe(unsignedCodes.data(), unsignedCodes.size(), 10.0f, 1.0f, starts, points,
-                         false);
+  QvGeTextStyle style;
+  style.height = 10.0;
+  QvGeTextLayout laidOut;
+  ASSERT_TRUE(laidOut.layoutCodes(shx2, unsignedCodes.data(), unsignedCodes.size(), style,
+                                  QvGeTextPlacement()));
+  const std::vector<int>& starts = laidOut.starts;
+  const std::vector<QvGePoint>& points = laidOut.points;
+  const auto written = [](double v) { return std::stod(qvshx::floatText(v)); };
   const qvshx_test::Polylines drawn = qvshx_test::readPolylines(r.out);
   ASSERT_EQ(drawn.size(), starts.size());
   for (std::size_t k = 0; k < starts.size(); ++k) {
@@ -478,8 +485,8 @@ TEST(LffIntegration, TextComesOutAsTyped) {
         k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1]) : points.size();
     ASSERT_EQ(drawn[k].size(), std::max<std::size_t>(last - first, 2)) << "polyline " << k;
     for (std::size_t i = first; i < last; ++i) {
-      EXPECT_NEAR(drawn[k][i - first].x, points[i].x, 1e-5);
-      EXPECT_NEAR(drawn[k][i - first].y, points[i].y, 1e-5);
+      EXPECT_EQ(drawn[k][i - first].x, written(points[i].x));
+      EXPECT_EQ(drawn[k][i - first].y, written(points[i].y));
     }
   }
 }

@@ -438,11 +438,152 @@ bool PendingFile::write(const char* data, std::size_t size, mode_t mode) {
   return written && closed;
 }
 
+bool PendingFile::append(const char* data, std::size_t size) { return writeAll(fd_, data, size); }
+
+bool PendingFile::close(mode_t mode) {
+  const bool changed = ::fchmod(fd_, mode) == 0;
+  const int saved = errno;
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!changed) {
+    errno = saved;
+  }
+  return changed && closed;
+}
+
 bool PendingFile::commit() {
   const int slot = slot_;
   slot_ = -1;
   path_.clear();
   return renameTemporary(slot, target_);
+}
+
+OutputStream::~OutputStream() {
+  if (kind_ == Kind::kDirect && fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+bool OutputStream::open(const std::string& output, std::string& error) {
+  output_ = output;
+  if (output.empty()) {
+    error = "the output file name is empty";
+    return false;
+  }
+  // Standard output under any name is written where the shell opened it, as writeBytes
+  // does.
+  if (isStandardOutput(output)) {
+    kind_ = Kind::kStandardOutput;
+    return true;
+  }
+  // The same choice as writeOutput: what the path finally names decides.
+  struct stat st {};
+  if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) {
+      error = "cannot write '" + output + "': it is a directory";
+      return false;
+    }
+    fd_ = ::open(output.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+      error = systemError("write", output);
+      return false;
+    }
+    kind_ = Kind::kDirect;
+    return true;
+  }
+  std::string target;
+  bool exists = false;
+  if (!finalTarget(output, target, exists, st, error)) {
+    return false;
+  }
+  if (exists) {
+    mode_ = static_cast<mode_t>(st.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_ = static_cast<mode_t>(0666 & ~mask);
+  }
+  if (!file_.create(target)) {
+    error = systemError("write", output);
+    return false;
+  }
+  kind_ = Kind::kReplace;
+  return true;
+}
+
+void OutputStream::write(const char* data, std::size_t size) {
+  buffer_.append(data, size);
+  if (buffer_.size() >= 65536) {
+    flush();
+  }
+}
+
+void OutputStream::flush() {
+  if (buffer_.empty() || errno_ != 0) {
+    buffer_.clear();
+    return;
+  }
+  bool written = true;
+  switch (kind_) {
+    case Kind::kStandardOutput:
+      written = std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) == buffer_.size();
+      break;
+    case Kind::kDirect:
+      written = writeAll(fd_, buffer_.data(), buffer_.size());
+      break;
+    case Kind::kReplace:
+      written = file_.append(buffer_.data(), buffer_.size());
+      break;
+    case Kind::kClosed:
+      break;
+  }
+  if (!written) {
+    errno_ = errno != 0 ? errno : EIO;
+  }
+  buffer_.clear();
+}
+
+bool OutputStream::finish(std::string& error) {
+  flush();
+  bool done = errno_ == 0;
+  switch (kind_) {
+    case Kind::kStandardOutput:
+      if (done && std::fflush(stdout) != 0) {
+        errno_ = errno;
+        done = false;
+      }
+      if (!done) {
+        error = "cannot write to standard output: " + std::string(std::strerror(errno_));
+      }
+      break;
+    case Kind::kDirect:
+      if (::close(fd_) != 0 && done) {
+        errno_ = errno;
+        done = false;
+      }
+      fd_ = -1;
+      if (!done) {
+        errno = errno_;
+        error = systemError("write", output_);
+      }
+      break;
+    case Kind::kReplace:
+      if (done && (!file_.close(mode_) || !file_.commit())) {
+        errno_ = errno;
+        done = false;
+      }
+      if (!done) {
+        errno = errno_;
+        error = systemError("write", output_);
+      }
+      break;
+    case Kind::kClosed:
+      error = "no output is open";
+      done = false;
+      break;
+  }
+  kind_ = Kind::kClosed;
+  return done;
 }
 
 }  // namespace qvshx

@@ -105,6 +105,11 @@ class PendingFile {
   // Renames the file over the target; a failed rename removes it.
   bool commit();
 
+  // Piece by piece instead of write(): appends to the open file, then closes it with
+  // `mode`.
+  bool append(const char* data, std::size_t size);
+  bool close(mode_t mode);
+
   // The temporary file's path while it exists.
   const std::string& path() const { return path_; }
 
@@ -113,6 +118,38 @@ class PendingFile {
   std::string path_;
   int fd_ = -1;
   int slot_ = -1;
+};
+
+// An output written piece by piece, for outputs too large to build in memory, chosen and
+// replaced as writeOutput does: standard output for "-"; a device, FIFO or socket
+// directly; a file through a temporary file renamed over it by finish(). Nothing replaces
+// a file unless finish() succeeds. Writes are buffered; the first failure is kept and
+// reported by finish().
+class OutputStream {
+ public:
+  OutputStream() = default;
+  ~OutputStream();
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
+
+  // False with a one-line reason when the output cannot be opened.
+  bool open(const std::string& output, std::string& error);
+  void write(const char* data, std::size_t size);
+  void write(const std::string& text) { write(text.data(), text.size()); }
+  // Writes what is buffered and completes the output; false with a one-line reason.
+  bool finish(std::string& error);
+
+ private:
+  void flush();
+
+  enum class Kind { kClosed, kStandardOutput, kDirect, kReplace };
+  Kind kind_ = Kind::kClosed;
+  std::string output_;
+  std::string buffer_;
+  int fd_ = -1;
+  mode_t mode_ = 0;
+  PendingFile file_;
+  int errno_ = 0;  // of the first failed write
 };
 
 }  // namespace qvshx

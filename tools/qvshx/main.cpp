@@ -9,6 +9,7 @@
 #include "cli_util.h"
 #include "commands.h"
 #include "file_io.h"
+#include "layout_render.h"
 #include "render_commands.h"
 #include "rezarizede/version.h"
 
@@ -157,8 +158,8 @@ int run(int argc, char** argv) {
 
   qvshx::TextOptions text;
   auto addTextOptions = [&](CLI::App* sub) {
-    sub->add_option("--font", text.textFont, "Text font (.shx) for letters, digits and signs")
-        ->required();
+    sub->add_option("--font", text.textFont,
+                    "Text font (.shx) for letters, digits and signs (required)");
     CLI::Option* bigfont =
         sub->add_option("--bigfont", text.ideographFont,
                         "Ideograph font (.shx), looked up first for every character");
@@ -183,6 +184,78 @@ int run(int argc, char** argv) {
     sub->add_option("text", text.text,
                     "The text, in UTF-8; '-' or none: standard input ('' is empty text)");
   };
+  // The style and placement of the library's text layout; each bad value names its option.
+  const auto check = [](std::string (*f)(const std::string&), const char* what) {
+    return CLI::Validator([f](std::string& v) { return f(v); }, what);
+  };
+  const auto number = [](double low, double high) {
+    return CLI::Validator(
+        [low, high](std::string& v) { return qvshx::checkNumberText(v, low, high); }, "NUMBER");
+  };
+  const auto point = [](bool direction) {
+    return CLI::Validator(
+        [direction](std::string& v) { return qvshx::checkPointText(v, direction); },
+        direction ? "X,Y,Z" : "X,Y[,Z]");
+  };
+  auto addLayoutOptions = [&](CLI::App* sub) {
+    qvshx::LayoutFields& f = text.layout;
+    sub->add_option("--oblique", f.oblique, "Slant of the characters in degrees, -85..85")
+        ->check(number(-85.0, 85.0));
+    sub->add_option("--rotation", f.rotation, "Angle of the baseline in degrees, counter-clockwise")
+        ->check(number(-1e9, 1e9));
+    sub->add_option("--first", f.first,
+                    "First alignment point (where left text starts), or the insertion point of "
+                    "multi-line text (default 0,0)")
+        ->check(point(false));
+    sub->add_option("--normal", f.normal,
+                    "Extrusion direction: the text lies in the plane of this normal, placed by "
+                    "the arbitrary-axis rule (default 0,0,1)")
+        ->check(point(true));
+    sub->add_flag("--dxf-escapes", f.dxfEscapes,
+                  "Read \\U+XXXX, \\M+nXXXX and caret controls as drawing files write them");
+    const std::vector<CLI::Option*> single = {
+        sub->add_option("--justify", f.justify,
+                        "Justification: L C R (left, center, right on the baseline), A (aligned "
+                        "between the points), M (middle), F (fit), or TL TC TR ML MC MR BL BC BR "
+                        "(top, middle, bottom row); default L")
+            ->check(check(qvshx::checkJustification, "NAME")),
+        sub->add_option("--second", f.second,
+                        "Second alignment point: the reference point of every justification "
+                        "but L, the other end of A and F (default: the first point)")
+            ->check(point(false)),
+        sub->add_flag("--backward", f.backward, "Mirror the text in x (generation flag 2)"),
+        sub->add_flag("--upside-down", f.upsideDown, "Mirror the text in y (generation flag 4)"),
+        sub->add_flag("--vertical", f.vertical,
+                      "Write the text top to bottom (fonts whose modes byte is 2)"),
+    };
+    const std::vector<CLI::Option*> multi = {
+        sub->add_flag("--mtext", f.multiLine,
+                      "Multi-line text: paragraphs at \\P and line feeds, inline codes such as "
+                      "\\H, \\W, \\Q, \\T, \\L"),
+        sub->add_option("--width", f.width,
+                        "Reference width of multi-line text: lines wrap at spaces within it "
+                        "(0: no wrapping; implies --mtext)")
+            ->check(number(0.0, 1e300)),
+        sub->add_option("--attachment", f.attachment,
+                        "Attachment point of multi-line text: TL TC TR ML MC MR BL BC BR "
+                        "(default TL; implies --mtext)")
+            ->check(check(qvshx::checkAttachment, "NAME")),
+        sub->add_option("--line-spacing", f.lineSpacing,
+                        "Line spacing factor of multi-line text, 0.25..4 (implies --mtext)")
+            ->check(number(0.25, 4.0)),
+        sub->add_option("--line-spacing-style", f.lineSpacingStyle,
+                        "at-least (lines make room for taller characters) or exact "
+                        "(implies --mtext)")
+            ->check(check(qvshx::checkLineSpacingStyle, "STYLE")),
+    };
+    for (CLI::Option* a : single) {
+      for (CLI::Option* b : multi) {
+        a->excludes(b);
+      }
+    }
+    return multi;
+  };
+
   const std::string textFooter =
       "The text is UTF-8. Each character is looked up in the ideograph font first, then in the\n"
       "text font, each through its own encoding; a line feed starts a new line. Characters\n"
@@ -193,16 +266,55 @@ int run(int argc, char** argv) {
 
   CLI::App* render = app.add_subcommand("render", "Draw text with the fonts as an SVG picture");
   addTextOptions(render);
+  const std::vector<CLI::Option*> renderMulti = addLayoutOptions(render);
   render->add_flag("--flip-y", text.flipY,
                    "Draw with y pointing down, as screens do; the picture looks the same");
+  render->add_flag("--guides", text.layout.guides,
+                   "Also draw the first and second points, the ink box and the font lines "
+                   "(baseline, cap line, descender line)");
+  CLI::Option* entities = render->add_option(
+      "--entities", text.layout.entities,
+      "Draw the text entities of a JSON Lines file ('-': standard input) instead of one text");
   render->add_option("-o,--output", text.output, "SVG to write ('-': standard output)")->required();
-  render->footer(textFooter + "\nEach stroke becomes one <polyline> in drawing coordinates.");
+  for (CLI::Option* o : render->get_options()) {
+    bool shared = o == entities;
+    for (const char* name : {"--help", "--flip-y", "--guides", "--strict", "--output"}) {
+      shared = shared || o->check_name(name);
+    }
+    if (!shared) {
+      entities->excludes(o);
+    }
+  }
+  render->footer(
+      std::string(textFooter) +
+      "\nThe text is laid out as a drawing's TEXT entity (MTEXT with --mtext): with %%d %%p %%c\n"
+      "%%% %%nnn and the toggles %%o %%u %%k, the justification from the first or second\n"
+      "point, oblique, rotation and mirrors. Each stroke becomes one <polyline> in drawing\n"
+      "coordinates, written as it is laid out.\n"
+      "--entities reads one JSON object per line, with the fields type (\"text\" or\n"
+      "\"mtext\"), text, font, bigfont (relative to the file's directory), encoding,\n"
+      "bigfont_encoding, height, width_factor, oblique, rotation (degrees), backward,\n"
+      "upside_down, vertical, justify (mtext: the attachment), first, second, insert,\n"
+      "normal ([x, y] or [x, y, z]), width, line_spacing, line_spacing_style, dxf_escapes.\n"
+      "Every font pair is loaded once; an error names the line and the field, and nothing\n"
+      "is written.");
 
   CLI::App* measure =
       app.add_subcommand("measure", "Print how wide text is and the box its strokes fill");
   addTextOptions(measure);
-  measure->add_flag("--flip-y", text.flipY, "Measure with y pointing down");
-  measure->footer(textFooter);
+  const std::vector<CLI::Option*> measureMulti = addLayoutOptions(measure);
+  CLI::Option* flipMeasure =
+      measure->add_flag("--flip-y", text.flipY, "Measure with y pointing down");
+  measure
+      ->add_flag("--json", text.layout.json,
+                 "Print one JSON object: status, notes, advance, span, height, width_factor, "
+                 "rotation, ink, ink_unsheared, font_lines, reference, reference_point, "
+                 "first_point, lines, polylines, points, missing")
+      ->excludes(flipMeasure);
+  measure->footer(std::string(textFooter) +
+                  "\nThe text is laid out as render lays it out, without keeping its points. "
+                  "Boxes and\nfont lines are in the first line's frame (x along its baseline "
+                  "from where it starts);\nthe points are in the entity's coordinates.");
 
   CLI::App* specimen =
       app.add_subcommand("specimen", "Draw every glyph of a font in a code chart (SVG)");
@@ -266,6 +378,10 @@ int run(int argc, char** argv) {
     return qvshx::runImportLff(source, options, output, stdout, stderr);
   }
   if (render->parsed() || measure->parsed()) {
+    CLI::App* sub = render->parsed() ? render : measure;
+    if (text.textFont.empty() && text.layout.entities.empty()) {
+      return usageError(app, "--font is required");
+    }
     std::string conflict;
     if (!qvshx::checkOneStandardInput({{"the text font (--font -)", text.textFont},
                                        {"the ideograph font (--bigfont -)", text.ideographFont},
@@ -273,12 +389,17 @@ int run(int argc, char** argv) {
                                       conflict)) {
       return usageError(app, conflict);
     }
-  }
-  if (render->parsed()) {
-    return qvshx::runRender(text, stdin, stdout, stderr);
-  }
-  if (measure->parsed()) {
-    return qvshx::runMeasure(text, stdin, stdout, stderr);
+    for (const CLI::Option* o : render->parsed() ? renderMulti : measureMulti) {
+      if (o->count() > 0) {
+        text.layout.multiLine = true;
+      }
+    }
+    if (!text.layout.entities.empty()) {
+      return qvshx::runRenderEntities(text.layout.entities, text.output, text.flipY,
+                                      text.layout.guides, text.strict, stdout, stderr);
+    }
+    return sub == render ? qvshx::runRender(text, stdin, stdout, stderr)
+                         : qvshx::runMeasure(text, stdin, stdout, stderr);
   }
   if (specimen->parsed()) {
     return qvshx::runSpecimen(specimenOptions, stdout, stderr);

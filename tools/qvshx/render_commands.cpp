@@ -11,6 +11,7 @@
 #include "file_io.h"
 #include "font_check.h"
 #include "font_codes.h"
+#include "layout_render.h"
 #include "rezarizede/shx.h"
 #include "shape_font.h"
 #include "shx_layout.h"
@@ -112,96 +113,79 @@ bool checkOptions(const TextOptions& o, std::string& error) {
   return true;
 }
 
+// The text layout draws with a text font alone: no stand-in takes the ideograph font's
+// place.
 bool loadTextFonts(QvGeShx& shx, const TextOptions& o, std::string& error) {
-  if (!loadFont(shx, o.textFont, FontKind::kText, error)) {
-    return false;
-  }
-  return o.ideographFont.empty() ? loadStandIn(shx, FontKind::kIdeograph, error)
-                                 : loadFont(shx, o.ideographFont, FontKind::kIdeograph, error);
+  return loadFont(shx, o.textFont, FontKind::kText, error) &&
+         (o.ideographFont.empty() || loadFont(shx, o.ideographFont, FontKind::kIdeograph, error));
 }
 
-// Everything render and measure share: the checks, the fonts and the text as codes.
-// Characters the fonts cannot draw are a warning, or with --strict the error.
-bool prepare(const TextOptions& o, std::FILE* in, std::FILE* err, QvGeShx& shx, CodedText& coded,
-             std::string& error) {
+// Everything render and measure share: the checks, the fonts, and the text as it was
+// given and as the codes the layout reads. Characters the fonts cannot draw are reported
+// once the text is laid out.
+bool prepare(const TextOptions& o, std::FILE* in, QvGeShx& shx, std::string& text,
+             CodedText& coded, std::string& error) {
   if (!checkOptions(o, error) || !loadTextFonts(shx, o, error)) {
     return false;
   }
-  std::string text;
   if (!readText(o.text, in, text, error)) {
     return false;
   }
   FontCoder coder(shx, o.encoding, o.ideographFont.empty() ? std::string() : o.ideographEncoding);
-  if (!coder.code(text, coded, error)) {
-    return false;
-  }
-  if (!coded.missing.empty()) {
-    if (o.strict) {
-      error = describeMissing(coded.missing);
-      return false;
-    }
-    std::fprintf(err, "qvshx: warning: %s; drawn as the default shape\n",
-                 describeMissing(coded.missing).c_str());
-  }
-  return true;
+  return coder.codeForLayout(text, o.layout.dxfEscapes, coded, error);
+}
+
+// The text of the command line as the layout's job.
+TextJob jobOf(const TextOptions& o, const QvGeShx& shx, const std::string& text,
+              CodedText& coded) {
+  TextJob job;
+  job.fonts = &shx;
+  job.entity = entityOf(o.layout, o.textFont, o.ideographFont, o.encoding, o.ideographEncoding,
+                        o.height, o.widthFactor);
+  job.entity.text = text;
+  job.codes = std::move(coded.codes);
+  job.missing = std::move(coded.missing);
+  return job;
 }
 
 }  // namespace
 
+bool loadEntityFonts(QvGeShx& shx, const std::string& textFont, const std::string& ideographFont,
+                     std::string& error) {
+  return (textFont.empty() || loadFont(shx, textFont, FontKind::kText, error)) &&
+         (ideographFont.empty() || loadFont(shx, ideographFont, FontKind::kIdeograph, error));
+}
+
 int runRender(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   std::string error;
   QvGeShx shx;
+  std::string text;
   CodedText coded;
-  if (!checkNotAnInput(o.output, inputsOf(o), error) || !prepare(o, in, err, shx, coded, error)) {
+  if (!checkNotAnInput(o.output, inputsOf(o), error) ||
+      !prepare(o, in, shx, text, coded, error)) {
     return fail(err, error);
   }
-  Strokes s;
-  strokeCodes(shx, coded.codes, o.height, o.widthFactor, o.flipY, s);
-  const std::string comment = "qvshx render: " + baseName(o.textFont) +
-                              (o.ideographFont.empty() ? "" : " + " + baseName(o.ideographFont)) +
-                              ", height " + floatText(o.height) + ", width factor " +
-                              floatText(o.widthFactor) + (o.flipY ? ", flipped y" : "") + "; " +
-                              std::to_string(s.starts.size()) + " polylines";
-  if (!writeOutput(o.output, renderSvg(s, o.height, !o.flipY, comment), error)) {
-    return fail(err, error);
-  }
-  std::fprintf(summaryStream(o.output, out, err), "%s: %zu polylines, %zu points\n",
-               isStandardStream(o.output) ? "standard output" : o.output.c_str(), s.starts.size(),
-               s.points.size());
-  return 0;
+  RenderSettings settings;
+  settings.output = o.output;
+  settings.flipY = o.flipY;
+  settings.guides = o.layout.guides;
+  settings.strict = o.strict;
+  settings.comment = "qvshx render: " + baseName(o.textFont) +
+                     (o.ideographFont.empty() ? "" : " + " + baseName(o.ideographFont)) +
+                     ", height " + floatText(o.height) + ", width factor " +
+                     floatText(o.widthFactor) + (o.flipY ? ", flipped y" : "");
+  return renderJobs({jobOf(o, shx, text, coded)}, settings, out, err);
 }
 
 int runMeasure(const TextOptions& o, std::FILE* in, std::FILE* out, std::FILE* err) {
   std::string error;
   QvGeShx shx;
+  std::string text;
   CodedText coded;
-  if (!prepare(o, in, err, shx, coded, error)) {
+  if (!prepare(o, in, shx, text, coded, error)) {
     return fail(err, error);
   }
-  const float h = static_cast<float>(o.height);
-  const float w = static_cast<float>(o.widthFactor);
-  std::fprintf(out, "width: %s\n",
-               floatText(static_cast<float>(codesAdvance(shx, coded.codes, h, w))).c_str());
-  Strokes s;
-  strokeCodes(shx, coded.codes, h, w, o.flipY, s);
-  if (s.points.empty()) {
-    std::fprintf(out, "strokes: none\n");
-    return 0;
-  }
-  double x0 = s.points[0].x;
-  double y0 = s.points[0].y;
-  double x1 = x0;
-  double y1 = y0;
-  for (const QvGePoint& p : s.points) {
-    x0 = std::min(x0, p.x);
-    y0 = std::min(y0, p.y);
-    x1 = std::max(x1, p.x);
-    y1 = std::max(y1, p.y);
-  }
-  std::fprintf(out, "strokes: %zu polylines, %zu points, box (%s, %s) to (%s, %s)\n",
-               s.starts.size(), s.points.size(), floatText(x0).c_str(), floatText(y0).c_str(),
-               floatText(x1).c_str(), floatText(y1).c_str());
-  return 0;
+  return measureJob(jobOf(o, shx, text, coded), o.layout.json, o.flipY, o.strict, out, err);
 }
 
 namespace {

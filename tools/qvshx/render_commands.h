@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "layout_options.h"
+#include "rezarizede/shx.h"
+
 namespace qvshx {
 
 // Encodings the text is converted into when the user names none: Latin text fonts (as
@@ -23,12 +26,19 @@ struct TextOptions {
   bool flipY = false;
   std::string text = "-";  // UTF-8; "-" (also when none is given): standard input
   std::string output;
+  LayoutFields layout;  // style and placement beyond the height and width factor
 };
 
-// The text drawn as an SVG of its stroke polylines.
+// The text laid out by the library's text layout, drawn as an SVG of its stroke polylines.
 int runRender(const TextOptions& options, std::FILE* in, std::FILE* out, std::FILE* err);
-// The text's advance width and the box of its strokes.
+// The text laid out as render does: its advance, ink box, font lines, points and counts.
 int runMeasure(const TextOptions& options, std::FILE* in, std::FILE* out, std::FILE* err);
+
+// Loads the fonts of a text entity, each checked as render checks --font and --bigfont;
+// an empty path loads nothing for that font (the library lays out text with either font
+// alone). False with a one-line reason.
+bool loadEntityFonts(QvGeShx& shx, const std::string& textFont, const std::string& ideographFont,
+                     std::string& error);
 
 struct SpecimenOptions {
   std::string font;        // "-": standard input

@@ -96,9 +96,23 @@ std::pair<std::size_t, std::size_t> range(const Strokes& s, std::size_t k) {
 
 }  // namespace
 
-std::string renderSvg(const Strokes& strokes, double height, bool yUp, const std::string& comment) {
-  Box b = boxOf(strokes);
-  if (b.empty()) {
+void SvgBox::add(double x, double y) {
+  if (empty) {
+    x0 = x1 = x;
+    y0 = y1 = y;
+    empty = false;
+    return;
+  }
+  x0 = std::min(x0, x);
+  y0 = std::min(y0, y);
+  x1 = std::max(x1, x);
+  y1 = std::max(y1, y);
+}
+
+std::string svgStart(const SvgBox& box, double height, bool yUp, const std::string& comment,
+                     const std::string& style) {
+  SvgBox b = box;
+  if (b.empty) {
     b.add(0.0, 0.0);
     b.add(height, yUp ? height : -height);
   }
@@ -115,27 +129,120 @@ std::string renderSvg(const Strokes& strokes, double height, bool yUp, const std
          "\" height=\"" + pixelText(vh * pixels) + "\" viewBox=\"" + floatText(vx) + " " +
          floatText(vy) + " " + floatText(vw) + " " + floatText(vh) + "\">\n";
   out += "<!-- " + escapeComment(printable(comment)) + " -->\n";
+  if (!style.empty()) {
+    out += "<style>" + style + "</style>\n";
+  }
   out += "<rect x=\"" + floatText(vx) + "\" y=\"" + floatText(vy) + "\" width=\"" + floatText(vw) +
          "\" height=\"" + floatText(vh) + "\" fill=\"white\"/>\n";
-  out += "<g fill=\"none\" stroke=\"black\" stroke-width=\"" + shortNumberText(height / 12.0) +
-         "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"" +
+  return out;
+}
+
+std::string svgStrokesStart(double height, bool yUp, const std::string& attributes) {
+  return "<g" + attributes + " fill=\"none\" stroke=\"black\" stroke-width=\"" +
+         shortNumberText(height / 12.0) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"" +
          (yUp ? std::string(" transform=\"scale(1,-1)\"") : std::string()) + ">\n";
+}
+
+namespace {
+
+std::string pointList(const double* xy, std::size_t count) {
+  std::string pts;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      pts += ' ';
+    }
+    pts += floatText(xy[2 * i]);
+    pts += ',';
+    pts += floatText(xy[2 * i + 1]);
+  }
+  return pts;
+}
+
+}  // namespace
+
+std::string svgPolyline(const double* xy, std::size_t count) {
+  if (count == 0) {
+    return std::string();
+  }
+  std::string pts = pointList(xy, count);
+  if (count == 1) {
+    pts += " " + pts;
+  }
+  return "<polyline points=\"" + pts + "\"/>\n";
+}
+
+std::string svgGuideStyle(double height) {
+  const std::string thin = shortNumberText(height / 40.0);
+  const std::string dash = shortNumberText(height / 8.0) + " " + shortNumberText(height / 16.0);
+  return ".guides{fill:none;stroke-width:" + thin +
+         "}"
+         ".guide-ink-box{stroke:#2a8a3a}"
+         ".guide-baseline{stroke:#2a5ad0}"
+         ".guide-cap-line{stroke:#d07a2a;stroke-dasharray:" +
+         dash +
+         "}"
+         ".guide-descender-line{stroke:#8a5a2a;stroke-dasharray:" +
+         dash +
+         "}"
+         ".guide-first-point{stroke:#d02a2a}"
+         ".guide-second-point{stroke:#a02ad0}";
+}
+
+std::string svgGuides(const std::vector<SvgGuide>& guides, double height, bool yUp) {
+  std::vector<std::string> kinds;
+  for (const SvgGuide& g : guides) {
+    if (std::find(kinds.begin(), kinds.end(), g.kind) == kinds.end()) {
+      kinds.push_back(g.kind);
+    }
+  }
+  std::string out = std::string("<g class=\"guides\"") +
+                    (yUp ? " transform=\"scale(1,-1)\"" : "") + ">\n";
+  const double r = height / 8.0;
+  for (const std::string& kind : kinds) {
+    out += "<g class=\"" + escapeXml(kind) + "\">\n";
+    for (const SvgGuide& g : guides) {
+      if (g.kind != kind || g.xy.size() < 2) {
+        continue;
+      }
+      const std::size_t n = g.xy.size() / 2;
+      if (g.point) {
+        const double x = g.xy[0];
+        const double y = g.xy[1];
+        out += "<circle cx=\"" + floatText(x) + "\" cy=\"" + floatText(y) + "\" r=\"" +
+               floatText(r) + "\"/>\n";
+        out += "<path d=\"M" + floatText(x - 1.5 * r) + " " + floatText(y) + "H" +
+               floatText(x + 1.5 * r) + "M" + floatText(x) + " " + floatText(y - 1.5 * r) + "V" +
+               floatText(y + 1.5 * r) + "\"/>\n";
+      } else {
+        out += std::string(g.closed ? "<polygon" : "<polyline") + " points=\"" +
+               pointList(g.xy.data(), n) + "\"/>\n";
+      }
+    }
+    out += "</g>\n";
+  }
+  out += "</g>\n";
+  return out;
+}
+
+std::string renderSvg(const Strokes& strokes, double height, bool yUp, const std::string& comment) {
+  SvgBox b;
+  for (const QvGePoint& p : strokes.points) {
+    b.add(p.x, p.y);
+  }
+  std::string out = svgStart(b, height, yUp, comment, std::string());
+  out += svgStrokesStart(height, yUp);
+  std::vector<double> xy;
   for (std::size_t k = 0; k < strokes.starts.size(); ++k) {
     const auto [first, last] = range(strokes, k);
-    if (first == last) {
-      continue;
-    }
-    std::string pts;
+    xy.clear();
     for (std::size_t i = first; i < last; ++i) {
-      pts += (i > first ? " " : "") + floatText(strokes.points[i].x) + "," +
-             floatText(strokes.points[i].y);
+      xy.push_back(strokes.points[i].x);
+      xy.push_back(strokes.points[i].y);
     }
-    if (last - first == 1) {
-      pts += " " + pts;
-    }
-    out += "<polyline points=\"" + pts + "\"/>\n";
+    out += svgPolyline(xy.data(), last - first);
   }
-  out += "</g>\n</svg>\n";
+  out += svgStrokesEnd();
+  out += svgEnd();
   return out;
 }
 

@@ -24,6 +24,7 @@ struct TextEntity {
   QvGeTextPlacement placement;
   QvGeParagraphPlacement paragraph;
   bool dxfEscapes = false;  // \U+XXXX, \M+nXXXX and caret controls
+  std::size_t line = 0;     // the line of JSON Lines it was read from; 0: not from a file
 };
 
 // The short justification names of drawing programs: L C R A M F (on the baseline: left,
@@ -39,7 +40,8 @@ bool parseLineSpacingStyle(const std::string& name, QvTextLineSpacing& s);
 //   type "text" | "mtext"; text; font, bigfont (paths relative to baseDirectory unless
 //   absolute); encoding, bigfont_encoding; height, width_factor, oblique and rotation (in
 //   degrees); backward, upside_down, vertical; justify (text: the short names above;
-//   mtext: an attachment name); first, second, insert, normal ([x, y] or [x, y, z]);
+//   mtext: an attachment name); first, second (default: the first), insert, normal
+//   ([x, y] or [x, y, z]);
 //   width (mtext reference width), line_spacing (factor), line_spacing_style;
 //   dxf_escapes.
 // Unknown fields are errors, as are values of the wrong type or outside what the library

@@ -188,6 +188,9 @@ bool entityOf(const nlohmann::json& object, std::size_t line, const std::string&
   QvGePoint& p11 = e.placement.secondPoint;
   f.triple("first", p10.x, p10.y, p10.z);
   f.triple("second", p11.x, p11.y, p11.z);
+  if (!f.has("second")) {
+    p11 = p10;  // text placed by its second point sits at the first unless told otherwise
+  }
   QvGePoint& insert = e.paragraph.insertionPoint;
   f.triple("insert", insert.x, insert.y, insert.z);
   QvGeVector& n = e.placement.normal;
@@ -243,6 +246,7 @@ bool readTextEntities(const std::string& content, const std::string& baseDirecto
       continue;
     }
     TextEntity e;
+    e.line = line;
     std::string error;
     if (entityOf(object, line, baseDirectory, e, error)) {
       entities.push_back(std::move(e));
