@@ -98,7 +98,9 @@ struct QvGeTextPlacement {
   /// justification, the other end of aligned and fit text.
   QvGePoint secondPoint = QvGePoint(0.0, 0.0, 0.0);
   /// Rotation of the baseline in radians, counter-clockwise; aligned and fit text take
-  /// the direction from the first point to the second instead.
+  /// the direction from the first point to the second instead: its cosine and sine are
+  /// dx / d and dy / d, with d = sqrt(dx * dx + dy * dy) (computed without overflow), so
+  /// that their points do not depend on the C library's trigonometry.
   double rotation = 0.0;
   QvTextHorizontal horizontal = QvTextHorizontal::kLeft;
   QvTextVertical vertical = QvTextVertical::kBaseline;
@@ -300,7 +302,8 @@ class REZARIZEDE_API QvGeTextLayout {
   /// How many polylines were drawn (also when they are not kept), decorations included.
   std::size_t polylineCount = 0;
 
-  /// The height, width factor and rotation used (after aligned or fit).
+  /// The height, width factor and rotation used (after aligned or fit; their rotation is
+  /// atan2(dy, dx)).
   double height = 0.0;
   double widthFactor = 0.0;
   double rotation = 0.0;

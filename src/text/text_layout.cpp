@@ -46,6 +46,35 @@ struct TracedLine {
   std::vector<Decoration> decorations;
 };
 
+// The length and direction of the span from the first to the second point, by IEEE
+// operations alone: square roots and quotients are correctly rounded on every platform,
+// where hypot, atan2, cos and sin differ in the last bit between C libraries, so aligned
+// and fit text lands on the same bits in every build (the WebAssembly one included). The
+// differences are scaled by a power of two, exactly, so that their squares neither
+// overflow nor underflow.
+struct Direction {
+  double length;
+  double c;
+  double s;
+};
+
+Direction directionOf(double dx, double dy) noexcept {
+  const double m = std::fmax(std::fabs(dx), std::fabs(dy));
+  double k = 1.0;
+  if (m > 0x1p500) {
+    k = 0x1p-600;
+  } else if (m < 0x1p-500) {
+    k = 0x1p600;
+  }
+  const double ux = dx * k;
+  const double uy = dy * k;
+  const double d = std::sqrt(ux * ux + uy * uy);
+  if (!(d > 0.0)) {
+    return Direction{d / k, 1.0, 0.0};
+  }
+  return Direction{d / k, ux / d, uy / d};
+}
+
 QvGeTextBox boxOf(double minX, double minY, double maxX, double maxY, std::size_t count) noexcept {
   return count == 0 ? QvGeTextBox{} : QvGeTextBox{false, minX, minY, maxX, maxY};
 }
@@ -306,12 +335,18 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
   const double dy = placement.secondPoint.y - placement.firstPoint.y;
   bool fallback = false;
   double rotation = placement.rotation;
+  // Aligned and fit text is turned by the span's direction itself; the rotation it
+  // reports is that direction's angle.
+  bool alignedDirection = false;
+  double alignedC = 1.0;
+  double alignedS = 0.0;
   if (h == QvTextHorizontal::kAligned || h == QvTextHorizontal::kFit) {
     QvGeTextLayout scratch;
     Layouter probe(fonts, tokens, options, scratch);
     TracedLine first;
     probe.traceLine(0, sc, 0.0, false, nullptr, first);
-    const double distance = std::hypot(dx, dy);
+    const Direction along = directionOf(dx, dy);
+    const double distance = along.length;
     const double span = first.measures.span;
     if (distance < QvGeContext::gTol.equalPoint() || !(span > 0.0)) {
       fallback = true;
@@ -321,6 +356,9 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
       sc.kx = k;
       sc.ky = h == QvTextHorizontal::kFit && !vertical ? 1.0 : k;
       rotation = std::atan2(dy, dx);
+      alignedDirection = true;
+      alignedC = along.c;
+      alignedS = along.s;
     }
   }
   const bool asLeft = byFirstPoint || fallback;
@@ -351,8 +389,8 @@ bool run(QvGeTextLayout& out, const QvGeShx& shx, const std::uint32_t* units, st
   }
   out.referencePoint = place;
   const QvGeMatrix toWorld = entityToWorld(placement.normal);
-  const double c = std::cos(rotation);
-  const double s = std::sin(rotation);
+  const double c = alignedDirection ? alignedC : std::cos(rotation);
+  const double s = alignedDirection ? alignedS : std::sin(rotation);
   const double mx = style.backward ? -1.0 : 1.0;
   const double my = style.upsideDown ? -1.0 : 1.0;
 

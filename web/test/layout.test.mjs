@@ -91,11 +91,11 @@ const H = QvTextHorizontal;
 const V = QvTextVertical;
 
 // Each case: what it shows, and what the result must say beyond equalling the native one.
-// The angles and the aligned and fit points are ones for which the C library of the
-// native build (glibc) and that of the WebAssembly build (musl) give the same bits for
-// the few sin, cos, tan, atan2 and hypot values a layout takes: for some arguments the two
-// differ in the last bit (glibc's hypot is correctly rounded, musl's is not), and every
-// point then differs by as much. The test below on arbitrary angles shows how far.
+// The rotations and obliques are ones for which the C library of the native build
+// (glibc) and that of the WebAssembly build (musl) give the same bits for the sin, cos and
+// tan a layout takes: for some arguments the two differ in the last bit, and every point
+// then differs by as much. The test below on arbitrary angles shows how far. Aligned and
+// fit text takes no trigonometry and is compared at any points.
 const cases = [
   {
     name: "center, rotated and oblique, with %% codes and ideographs",
@@ -292,7 +292,44 @@ describe("the layout equals the native layer's", () => {
   });
 });
 
-test("at any angle the layout is the native one up to the C libraries' last bit", async (t) => {
+test("aligned and fit text between any two points is the native layout bit for bit", async () => {
+  // The layer turns aligned and fit text by dx / d and dy / d, with no trigonometry of the
+  // C library, so no pair of points may differ; the points are not representable in
+  // binary and cover every octant. The characters are drawn of straight strokes: an arc's
+  // points take the C library's sine and cosine.
+  const shx = await webShx(demo);
+  try {
+    for (let k = 0; k < 24; ++k) {
+      const angle = 7.3 + k * 15.1;
+      const length = 0.37 + k * 3.3;
+      for (const horizontal of [H.kAligned, H.kFit]) {
+        const c = {
+          text: "HELIX 147 日本",
+          style: { height: 1.7, widthFactor: 0.9 },
+          placement: {
+            horizontal,
+            firstPoint: { x: 1.1 * k - 3.3, y: 2.7 - 0.3 * k },
+            secondPoint: {
+              x: 1.1 * k - 3.3 + length * Math.cos(deg(angle)),
+              y: 2.7 - 0.3 * k + length * Math.sin(deg(angle)),
+            },
+          },
+        };
+        const native = nativeLayout({ ...demo, ...c });
+        const web = shx.layout(c.text, c.style, c.placement);
+        assert.deepEqual(web.starts, native.starts);
+        assert.equal(web.points.length, native.points.length);
+        for (let i = 0; i < web.points.length; ++i) {
+          assert.ok(Object.is(web.points[i], native.points[i]), `case ${k}, coordinate ${i}`);
+        }
+      }
+    }
+  } finally {
+    shx.dispose();
+  }
+});
+
+test("at any rotation and oblique the layout is the native one up to the C libraries' last bit", async (t) => {
   const shx = await webShx(demo);
   let identical = 0;
   const angles = [13.7, 47.3, 101.1, 188.8, 233.3, 301.9];
@@ -302,9 +339,9 @@ test("at any angle the layout is the native one up to the C libraries' last bit"
         text: "Angle 日本 %%d",
         style: { height: 2.5, oblique: deg(angle / 10) },
         placement: {
-          horizontal: H.kAligned,
-          firstPoint: { x: 1.5, y: 2.25 },
-          secondPoint: { x: 1.5 + 40 * Math.cos(deg(angle)), y: 2.25 + 40 * Math.sin(deg(angle)) },
+          horizontal: H.kCenter,
+          secondPoint: { x: 1.5, y: 2.25 },
+          rotation: deg(angle),
         },
       };
       const native = nativeLayout({ ...demo, ...c });
