@@ -9,10 +9,12 @@
 //
 //   shx_native strokes TEXT_FONT IDEOGRAPH_FONT HEIGHT WIDTH_FACTOR FLIP TEXT_ENCODING
 //                      IDEOGRAPH_ENCODING TEXT
-//     What qvshx render draws for TEXT (UTF-8) as JSON: the codes qvshx's FontCoder gives
-//     it and the code points it found in neither font, the getCodeLineStripe polylines
-//     with every coordinate written so that it reads back as the same double, and
-//     GetCodeWidth.
+//     What qvshx draws for TEXT (UTF-8) as JSON: the codes qvshx's FontCoder gives it and
+//     the code points it found in neither font, the polylines of qvshx's strokeCodes
+//     (getCodeLineStripe; the text layout for a text font numbered by Unicode) with every
+//     coordinate written so that it reads back as the same double, and the advance of
+//     qvshx's codesAdvance (GetCodeWidth; the layout's). IDEOGRAPH_FONT "-" is not loaded
+//     (getCodeLineStripe then draws nothing; the layout draws with the text font alone).
 //
 //   shx_native layout TEXT_FONT IDEOGRAPH_FONT TEXT_ENCODING IDEOGRAPH_ENCODING KIND TEXT
 //                     [FIELD=VALUE ...]
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "qvshx/code_strokes.h"
 #include "qvshx/font_codes.h"
 #include "qvshx/text_encoding.h"
 #include "../wasm/layout_json.h"
@@ -139,25 +142,28 @@ void printList(const std::vector<std::uint32_t>& values) {
 int writeStrokes(char** argv) {
   const std::string textFont = argv[0];
   const std::string ideographFont = argv[1];
-  const float height = std::strtof(argv[2], nullptr);
-  const float widthFactor = std::strtof(argv[3], nullptr);
+  // As JavaScript passes them: doubles, which getCodeLineStripe takes as floats.
+  const double height = std::strtod(argv[2], nullptr);
+  const double widthFactor = std::strtod(argv[3], nullptr);
   const bool flipY = std::string(argv[4]) == "1";
+  const bool withIdeographFont = ideographFont != "-";
   QvGeShx shx;
-  if (shx.SetTxtFont("", textFont.c_str()) != 1 || shx.SetHzFont("", ideographFont.c_str()) != 1) {
+  if (shx.SetTxtFont("", textFont.c_str()) != 1 ||
+      (withIdeographFont && shx.SetHzFont("", ideographFont.c_str()) != 1)) {
     std::fprintf(stderr, "shx_native: the fonts did not load\n");
     return 1;
   }
-  qvshx::FontCoder coder(shx, argv[5], argv[6]);
+  qvshx::FontCoder coder(shx, argv[5], withIdeographFont ? argv[6] : "");
   qvshx::CodedText coded;
   std::string error;
   if (!coder.code(argv[7], coded, error)) {
     std::fprintf(stderr, "shx_native: %s\n", error.c_str());
     return 1;
   }
-  std::vector<int> starts;
-  std::vector<QvGePoint> points;
-  shx.getCodeLineStripe(coded.codes.data(), coded.codes.size(), height, widthFactor, starts, points,
-                        flipY);
+  qvshx::Strokes strokes;
+  qvshx::strokeCodes(shx, coded.codes, height, widthFactor, flipY, strokes);
+  const std::vector<int>& starts = strokes.starts;
+  const std::vector<QvGePoint>& points = strokes.points;
   std::printf("{\"codes\": ");
   printList(coded.codes);
   std::printf(",\n \"missing\": ");
@@ -174,7 +180,7 @@ int writeStrokes(char** argv) {
     printNumber(points[i].y);
   }
   std::printf("],\n \"width\": ");
-  printNumber(shx.GetCodeWidth(coded.codes.data(), coded.codes.size(), height, widthFactor));
+  printNumber(qvshx::codesAdvance(shx, coded.codes, height, widthFactor));
   std::printf("}\n");
   return 0;
 }

@@ -1,6 +1,8 @@
-// The glyph grid: a text font as 16 rows of 16 codes, an ideograph font as one row of 94
-// codes (trail bytes 0xA1..0xFE) per lead byte that has glyphs. Rows are canvases drawn
-// when they scroll into view; a click on a glyph opens it.
+// The glyph grid: a text font as 16 rows of 16 codes (a text font numbered by Unicode as
+// one row of 16 code points per sixteen that hold glyphs, labelled by its first code
+// point), an ideograph font as one row of 94 codes (trail bytes 0xA1..0xFE) per lead byte
+// that has glyphs. Rows are canvases drawn when they scroll into view; a click on a glyph
+// opens it.
 import { hex } from "./codes.js";
 import { polylineRanges } from "./polylines.js";
 import { store } from "./store.js";
@@ -15,12 +17,15 @@ const COLORS = {
   ink: "#1d2430",
 };
 
-function layoutOf(kind, codes) {
+function layoutOf(kind, codes, unicode) {
   if (kind === "text") {
-    const rows = [];
-    for (let r = 0; r < 16; ++r) {
-      rows.push({ label: hex(r * 16), codes: Array.from({ length: 16 }, (_, c) => r * 16 + c) });
-    }
+    const starts = unicode
+      ? [...new Set(Array.from(codes, (c) => c & ~15))].sort((a, b) => a - b)
+      : Array.from({ length: 16 }, (_, r) => r * 16);
+    const rows = starts.map((first) => ({
+      label: hex(first, unicode ? 4 : 2),
+      codes: Array.from({ length: 16 }, (_, c) => first + c),
+    }));
     return { cell: 36, columns: Array.from({ length: 16 }, (_, c) => hex(c, 1)), rows };
   }
   const leads = [...new Set(Array.from(codes, (c) => c >> 8))].sort((a, b) => a - b);
@@ -117,7 +122,7 @@ export function createGrid(container, onOpen) {
         return;
       }
       const defined = new Set(font.codes);
-      const layout = layoutOf(kind, font.codes);
+      const layout = layoutOf(kind, font.codes, store.fonts.fontMetrics(kind).unicode);
       const table = document.createElement("table");
       const head = table.createTHead().insertRow();
       head.append(document.createElement("th"));

@@ -311,7 +311,8 @@ export class Shx {
 
   /**
    * The loaded font of a kind: whether there is one, its height value and the codes it
-   * defines (text font: 0..255; ideograph font: lead * 256 + trail).
+   * defines (text font: 0..255, or the code points 0..0xFFFF of a text font numbered by
+   * Unicode; ideograph font: lead * 256 + trail).
    * @returns {{loaded: boolean, height: number, codes: Uint32Array}}
    */
   font(kind) {
@@ -345,7 +346,8 @@ export class Shx {
    * Converts text to font codes by the rule of qvshx render (FontCoder in
    * tools/qvshx/font_codes.h): each character is looked up in the ideograph font (its
    * code in the ideograph encoding, defined there), then in the text font (its byte in
-   * the text encoding, defined there); "\n" and "\r\n" are the line feed, code 10. A
+   * the text encoding, defined there; in a text font numbered by Unicode its code point,
+   * whatever the text encoding); "\n" and "\r\n" are the line feed, code 10. A
    * character neither font defines is drawn as the text font's default shape (code 63)
    * and reported in `missing`, once per occurrence, with its index in the string.
    * @returns {{codes: Uint32Array, missing: {index: number, char: string, codePoint: number}[]}}
@@ -355,6 +357,7 @@ export class Shx {
     const missing = [];
     const textDefined = this._defined[TEXT_SLOT];
     const ideographDefined = this._defined[IDEOGRAPH_SLOT];
+    const unicodeFont = this._unicodeText;
     let count = 0;
     let index = 0;
     for (const ch of text) {
@@ -366,7 +369,7 @@ export class Shx {
       }
       let code = DEFAULT_SHAPE_CODE;
       const ideograph = this._ideographTable.get(cp);
-      const single = this._textTable.get(cp);
+      const single = unicodeFont ? cp : this._textTable.get(cp);
       if (cp === LINE_FEED) {
         code = LINE_FEED;
       } else if (ideograph !== undefined && ideographDefined[cellIndex(ideograph)]) {
@@ -382,8 +385,11 @@ export class Shx {
   }
 
   /**
-   * The stroke polylines of text, as the library's getCodeLineStripe gives them: pen from
-   * (0, 0), y up unless flipY, a line feed 5/3 height down.
+   * The stroke polylines of text, as qvshx render draws them: the library's
+   * getCodeLineStripe, pen from (0, 0), y up unless flipY, a line feed 5/3 height down.
+   * A text font numbered by Unicode is drawn through the text layout instead, the part of
+   * the library that reaches its shapes above 255, left-justified at (0, 0) with each
+   * character as typed (a '%' is a percent sign), as qvshx draws such a font.
    * @param {string} text
    * @param {{height?: number, widthFactor?: number, flipY?: boolean}} [options]
    * @returns {{starts: Int32Array, points: Float64Array, missing: object[], codes: Uint32Array}}
@@ -424,8 +430,9 @@ export class Shx {
   }
 
   /**
-   * Advance width (the library's GetCodeWidth, character by character as GetHzWidth) and
-   * the box of the strokes of text.
+   * Advance width (the library's GetCodeWidth, character by character as GetHzWidth; for
+   * a text font numbered by Unicode the text layout's advance, every line's added up, as
+   * strokeText draws it) and the box of the strokes of text.
    * @returns {{width: number, box: {x0, y0, x1, y1}|null, polylines: number, points: number,
    *   missing: object[]}}
    */
@@ -461,8 +468,8 @@ export class Shx {
   }
 
   /**
-   * Advance width of codes already converted (see toCodes): the library's GetCodeWidth,
-   * without stroking them.
+   * Advance width of codes already converted (see toCodes), as measure gives it, without
+   * stroking them.
    * @param {Uint32Array|number[]} codes
    * @param {{height?: number, widthFactor?: number}} [options]
    */
@@ -470,9 +477,15 @@ export class Shx {
     checkScale("height", height);
     checkScale("widthFactor", widthFactor);
     const session = this._live();
-    return this._withCodes(codes, (ptr, n) =>
-      this._m._shx_width(session, ptr, n, height, widthFactor),
+    this._check(
+      this._withCodes(codes, (ptr, n) => this._m._shx_width(session, ptr, n, height, widthFactor)),
     );
+    const m = this._m;
+    try {
+      return new Float64Array(m.HEAPU8.buffer, m._shx_doubles(session), 1)[0];
+    } finally {
+      m._shx_release_results(session);
+    }
   }
 
   /**
@@ -580,8 +593,7 @@ export class Shx {
     const missing = [];
     const textDefined = this._defined[TEXT_SLOT];
     const ideographDefined = this._defined[IDEOGRAPH_SLOT];
-    const unicodeFont = this.fontMetrics("text").unicode;
-    const layoutSession = this._layoutSession();
+    const unicodeFont = this._unicodeText;
     let count = 0;
     for (let k = 0; k < items.length; ++k) {
       const { codePoint: cp, code: given, index } = items[k];
@@ -599,7 +611,7 @@ export class Shx {
         code = cp;
       } else if (ideograph !== undefined && ideographDefined[cellIndex(ideograph)]) {
         code = ideograph;
-      } else if (unicodeFont && cp <= 0xffff && this._m._shx_has_text_shape(layoutSession, cp)) {
+      } else if (unicodeFont && textDefined[cp]) {
         code = cp;
       } else if (!unicodeFont && single !== undefined && textDefined[single]) {
         code = single;
@@ -719,14 +731,16 @@ export class Shx {
   _readFontState() {
     const m = this._m;
     for (const slot of [TEXT_SLOT, IDEOGRAPH_SLOT]) {
-      const size = slot === TEXT_SLOT ? 256 : IDEOGRAPH_SIDE * IDEOGRAPH_SIDE;
+      // 256 text-font codes, 65536 for a text font numbered by Unicode, or the ideograph
+      // table's cells.
       this._defined[slot] = new Uint8Array(
         m.HEAPU8.buffer,
         m._shx_defined(this._session, slot),
-        size,
+        m._shx_defined_size(this._session, slot),
       ).slice();
       this._heights[slot] = m._shx_font_height(this._session, slot);
     }
+    this._unicodeText = this.fontMetrics("text").unicode;
   }
 
   // Memory in the module for the length of one call.

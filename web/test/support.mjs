@@ -54,9 +54,30 @@ export function nativeCompile(dir, name, source) {
 }
 
 /**
+ * A text font numbered by Unicode made from one of Debian's librecad-data LFF fonts by the
+ * native qvshx (import-lff --unicode, then compile) into dir; its path.
+ */
+export function nativeUnicodeFont(dir, name) {
+  const source = join(dir, `${name}-u.shp`);
+  const font = join(dir, `${name}-u.shx`);
+  for (const args of [
+    ["import-lff", `/usr/share/librecad/fonts/${name}.lff`, "--unicode", "-o", source],
+    ["compile", source, "-o", font],
+  ]) {
+    const r = runQvshx(args);
+    if (r.status !== 0) {
+      throw new Error(`qvshx ${args[0]} failed: ${r.stderr}`);
+    }
+  }
+  return font;
+}
+
+/**
  * What qvshx render draws for text (see shx_native.cpp): the codes qvshx's FontCoder
- * gives the text, the code points it found in neither font, and the library's
- * getCodeLineStripe polylines and GetCodeWidth for those codes.
+ * gives the text, the code points it found in neither font, and the polylines and
+ * advance of qvshx's strokeCodes and codesAdvance for those codes (the library's
+ * getCodeLineStripe and GetCodeWidth; its text layout for a text font numbered by
+ * Unicode). ideographFont "-" loads none.
  */
 export function nativeStrokes({
   textFont,

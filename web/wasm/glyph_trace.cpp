@@ -30,8 +30,11 @@ bool strokeLoaded(const ShapeStroker& shx, FontKind kind, std::uint32_t code, St
   return true;
 }
 
-// Bytes a decoded command takes in a compiled shape: every parameter is one byte there.
-std::size_t commandEnd(const qvshx::ShapeCommand& c) { return c.first + 1 + c.params.size(); }
+// Bytes a decoded command takes in a compiled shape: every parameter is one byte there,
+// except the subshape number of a Unicode font's code 7, which takes two.
+std::size_t commandEnd(const qvshx::ShapeCommand& c) {
+  return c.first + 1 + c.params.size() + (c.twoByteNumber ? 1 : 0);
+}
 
 void appendInts(std::string& out, const std::vector<int>& values) {
   out += '[';
@@ -116,7 +119,7 @@ TraceFont textTraceFont(const qvshx::ShapeFont& model) {
     const std::vector<long> values(s.bytes.begin(), s.bytes.end());
     std::vector<qvshx::ShapeCommand> commands;
     std::vector<qvshx::CommandIssue> issues;
-    if (!qvshx::decodeCommands(values, true, commands, issues)) {
+    if (!qvshx::decodeCommands(values, true, commands, issues, model.unicode)) {
       for (const std::uint8_t b : s.bytes) {
         taken[b] = true;
       }
@@ -182,6 +185,21 @@ std::vector<PenState> tracePrefixes(const qvshx::ShapeFont& model, const qvshx::
   return pens;
 }
 
+// A text-font shape the library reaches only through its text layout (numbered above 255
+// in a font numbered by Unicode), stroked as a copy at a free code of a copy of its font,
+// where every subshape keeps its meaning. False when the copy has no free code.
+bool strokeWide(const qvshx::ShapeFont& model, const qvshx::Shape& shape, Stroked& out) {
+  TraceFont copy = textTraceFont(model);
+  if (copy.codes.empty()) {
+    return false;
+  }
+  copy.font.shapes.push_back(qvshx::Shape{copy.codes.front(), shape.name, shape.bytes});
+  ShapeStroker probe;
+  return loadIntoLibrary(probe, FontKind::kText, qvshx::compileFont(copy.font)) &&
+         loadIntoLibrary(probe, FontKind::kIdeograph, standInFont(FontKind::kIdeograph)) &&
+         strokeLoaded(probe, FontKind::kText, copy.codes.front(), out);
+}
+
 }  // namespace
 
 std::string traceGlyph(const ShapeStroker& loaded, const qvshx::ShapeFont& model,
@@ -191,7 +209,10 @@ std::string traceGlyph(const ShapeStroker& loaded, const qvshx::ShapeFont& model
     ++at;
   }
   Stroked glyph;
-  if (code == 0 || at == model.shapes.size() || !strokeLoaded(loaded, model.kind, code, glyph)) {
+  const bool wide = model.kind == FontKind::kText && code > 255;
+  if (code == 0 || at == model.shapes.size() ||
+      (wide ? !loaded.hasTextShape(code) || !strokeWide(model, model.shapes[at], glyph)
+            : !strokeLoaded(loaded, model.kind, code, glyph))) {
     return std::string();
   }
   const qvshx::Shape& shape = model.shapes[at];
@@ -199,7 +220,7 @@ std::string traceGlyph(const ShapeStroker& loaded, const qvshx::ShapeFont& model
   std::vector<long> values(shape.bytes.begin(), shape.bytes.end());
   std::vector<qvshx::ShapeCommand> commands;
   std::vector<qvshx::CommandIssue> issues;
-  qvshx::decodeCommands(values, true, commands, issues);
+  qvshx::decodeCommands(values, true, commands, issues, model.unicode);
   if (model.kind == FontKind::kIdeograph) {
     // The library reads an ideograph font's subshape number as two bytes, qvshx's decoder
     // as one: past a code 7 the two would split the bytes differently.

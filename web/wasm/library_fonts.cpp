@@ -17,6 +17,9 @@ bool ShapeStroker::defines(qvshx::FontKind kind, std::uint32_t code) const {
   if (kind == qvshx::FontKind::kIdeograph) {
     return ideographOffset(code) >= 0;
   }
+  if (txtLoaded && textFontMetrics().unicode) {
+    return hasTextShape(code);  // as FontCoder looks code points up in such a font
+  }
   return txtLoaded && code < 256 &&
          (txtIndex[code] != txtDefaultOffset || code == qvshx::kDefaultShapeCode);
 }

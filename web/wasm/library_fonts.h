@@ -25,7 +25,8 @@ class ShapeStroker : public QvGeShx {
   // Whether the loaded font of `kind` defines `code`, by the rule qvshx render looks
   // characters up with (FontCoder, tools/qvshx/font_codes.h): an ideograph font when the
   // code's cell holds a shape, a text font when the code does not fall back to the default
-  // shape, or is '?' (63), which always draws the default.
+  // shape, or is '?' (63), which always draws the default; a text font numbered by Unicode
+  // when it has a shape of its own numbered `code` (0..65535).
   bool defines(qvshx::FontKind kind, std::uint32_t code) const;
 
  private:

@@ -24,6 +24,7 @@
 
 #include "glyph_trace.h"
 #include "json_text.h"
+#include "qvshx/code_strokes.h"
 #include "library_fonts.h"
 #include "qvshx/shape_font.h"
 #include "qvshx/shp_source.h"
@@ -41,6 +42,9 @@ constexpr int kFailed = -1;
 constexpr int kOutOfMemory = -2;
 
 constexpr std::size_t kTextCodes = 256;
+// A text font numbered by Unicode: one flag per code point of the Basic Multilingual Plane,
+// the codes its index can hold.
+constexpr std::size_t kUnicodeTextCodes = 0x10000;
 constexpr std::uint32_t kIdeographSide = qvshx::kLastCodeByte - qvshx::kFirstCodeByte + 1;
 constexpr std::size_t kIdeographCells = kIdeographSide * kIdeographSide;
 
@@ -54,9 +58,9 @@ struct FontSlot {
   bool present = false;  // loaded by the caller, not a stand-in
   std::vector<std::uint8_t> file;
   qvshx::ShapeFont model;
-  // One flag per code: 256 text-font codes, or one per cell of the ideograph table in the
-  // library's order, row (trail byte - 0xA1) * 94 + column (lead byte - 0xA1). Zero for a
-  // stand-in.
+  // One flag per code: 256 text-font codes (65536 for a text font numbered by Unicode), or
+  // one per cell of the ideograph table in the library's order, row (trail byte - 0xA1) *
+  // 94 + column (lead byte - 0xA1). Zero for a stand-in.
   std::vector<std::uint8_t> defined;
 };
 
@@ -110,12 +114,14 @@ auto guarded(ShxSession& s, Work&& work) -> decltype(work()) {
 std::vector<std::uint8_t> computeDefined(const shxweb::ShapeStroker& shx, int slot,
                                          bool present) {
   const FontKind kind = kindOf(slot);
-  std::vector<std::uint8_t> defined(kind == FontKind::kText ? kTextCodes : kIdeographCells, 0);
+  const bool unicode = present && kind == FontKind::kText && shx.textFontMetrics().unicode;
+  std::vector<std::uint8_t> defined(
+      kind == FontKind::kIdeograph ? kIdeographCells : unicode ? kUnicodeTextCodes : kTextCodes, 0);
   if (!present) {
     return defined;
   }
   if (kind == FontKind::kText) {
-    for (std::uint32_t c = 0; c < kTextCodes; ++c) {
+    for (std::uint32_t c = 0; c < defined.size(); ++c) {
       defined[c] = shx.defines(kind, c) ? 1 : 0;
     }
     return defined;
@@ -178,6 +184,15 @@ bool replaceSlot(ShxSession& s, int slot, FontSlot replacement, std::string& err
   return loaded;
 }
 
+// The library object that draws a session's codes as qvshx render and measure do
+// (qvshx::strokeCodes, codesAdvance): the one with stand-ins, whose getCodeLineStripe
+// needs both fonts, for an 8-bit text font; for a text font numbered by Unicode the one
+// with the loaded fonts alone, which qvshx draws through the text layout as it has them.
+const QvGeShx& strokingFonts(const ShxSession& s) {
+  const QvGeShx& loaded = s.layout.fonts;
+  return loaded.txtIndex != nullptr && loaded.textFontMetrics().unicode ? loaded : s.shx;
+}
+
 void copyStrokes(ShxSession& s) {
   s.ints.assign(s.starts.begin(), s.starts.end());
   release(s.starts);
@@ -187,6 +202,24 @@ void copyStrokes(ShxSession& s) {
     s.doubles[2 * i + 1] = s.points[i].y;
   }
   release(s.points);
+}
+
+// The strokes of codes into the session's starts and points, and their advance width, as
+// qvshx draws and measures them. Height and width factor come as JavaScript gave them:
+// getCodeLineStripe takes them as floats, the text layout as doubles, as qvshx does.
+void strokeInto(ShxSession& s, const std::uint32_t* codes, std::size_t count, double height,
+                double widthFactor, bool flipY) {
+  qvshx::Strokes strokes;
+  qvshx::strokeCodes(strokingFonts(s), std::vector<std::uint32_t>(codes, codes + count), height,
+                     widthFactor, flipY, strokes);
+  s.starts = std::move(strokes.starts);
+  s.points = std::move(strokes.points);
+}
+
+double codesWidth(const ShxSession& s, const std::uint32_t* codes, std::size_t count,
+                  double height, double widthFactor) {
+  return qvshx::codesAdvance(strokingFonts(s), std::vector<std::uint32_t>(codes, codes + count),
+                             height, widthFactor);
 }
 
 void appendDiagnostics(std::string& out, const char* key,
@@ -277,6 +310,10 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* shx_defined(ShxSession* s, int slot) {
   return s->slots[slot].defined.data();
 }
 
+EMSCRIPTEN_KEEPALIVE std::size_t shx_defined_size(ShxSession* s, int slot) {
+  return s->slots[slot].defined.size();
+}
+
 // The font's height value (shape units that make up the text height); 0 for a stand-in.
 EMSCRIPTEN_KEEPALIVE float shx_font_height(ShxSession* s, int slot) {
   if (!s->slots[slot].present) {
@@ -285,14 +322,14 @@ EMSCRIPTEN_KEEPALIVE float shx_font_height(ShxSession* s, int slot) {
   return slot == kTextSlot ? s->shx.txtHeight : s->shx.hzHeight;
 }
 
-// Strokes font codes with getCodeLineStripe: polyline starts into shx_ints, points as
-// x, y pairs into shx_doubles. Returns the number of polylines, or kOutOfMemory.
+// Strokes font codes as qvshx does (getCodeLineStripe; the text layout for a text font
+// numbered by Unicode): polyline starts into shx_ints, points as x, y pairs into
+// shx_doubles. Returns the number of polylines, or kOutOfMemory.
 EMSCRIPTEN_KEEPALIVE int shx_stroke(ShxSession* s, const std::uint32_t* codes, std::size_t count,
-                                    float height, float widthFactor, int flipY) {
+                                    double height, double widthFactor, int flipY) {
   return guarded(*s, [&] {
     releaseResults(*s);
-    s->shx.getCodeLineStripe(codes, count, height, widthFactor, s->starts, s->points,
-                             flipY != 0);
+    strokeInto(*s, codes, count, height, widthFactor, flipY != 0);
     copyStrokes(*s);
     return static_cast<int>(s->ints.size());
   });
@@ -302,12 +339,11 @@ EMSCRIPTEN_KEEPALIVE int shx_stroke(ShxSession* s, const std::uint32_t* codes, s
 // shx_doubles the advance width (GetCodeWidth), the polyline and point counts, and the box
 // of the points x0, y0, x1, y1 (absent when there are none). 1, or kOutOfMemory.
 EMSCRIPTEN_KEEPALIVE int shx_measure(ShxSession* s, const std::uint32_t* codes, std::size_t count,
-                                     float height, float widthFactor, int flipY) {
+                                     double height, double widthFactor, int flipY) {
   return guarded(*s, [&] {
     releaseResults(*s);
-    s->shx.getCodeLineStripe(codes, count, height, widthFactor, s->starts, s->points,
-                             flipY != 0);
-    std::vector<double> measures = {s->shx.GetCodeWidth(codes, count, height, widthFactor),
+    strokeInto(*s, codes, count, height, widthFactor, flipY != 0);
+    std::vector<double> measures = {codesWidth(*s, codes, count, height, widthFactor),
                                     static_cast<double>(s->starts.size()),
                                     static_cast<double>(s->points.size())};
     if (!s->points.empty()) {
@@ -327,9 +363,15 @@ EMSCRIPTEN_KEEPALIVE int shx_measure(ShxSession* s, const std::uint32_t* codes, 
   });
 }
 
-EMSCRIPTEN_KEEPALIVE float shx_width(ShxSession* s, const std::uint32_t* codes, std::size_t count,
-                                     float height, float widthFactor) {
-  return s->shx.GetCodeWidth(codes, count, height, widthFactor);
+// The advance width of font codes (GetCodeWidth; the text layout's for a text font
+// numbered by Unicode) into shx_doubles, without stroking them. 1, or kOutOfMemory.
+EMSCRIPTEN_KEEPALIVE int shx_width(ShxSession* s, const std::uint32_t* codes, std::size_t count,
+                                   double height, double widthFactor) {
+  return guarded(*s, [&] {
+    releaseResults(*s);
+    s->doubles = {codesWidth(*s, codes, count, height, widthFactor)};
+    return 1;
+  });
 }
 
 // Compiles shape source. 1: the font is in shx_bytes; 0: it has errors. Either way
