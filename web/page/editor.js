@@ -16,7 +16,9 @@ function lineLabel(line) {
 
 function renderGutter(errorLines) {
   const lines = $("source-editor").value.split("\n").length;
-  const spans = [];
+  // One fragment, not one spread call: a source of many thousands of lines would
+  // overflow the stack with that many arguments.
+  const spans = document.createDocumentFragment();
   for (let i = 1; i <= lines; ++i) {
     const span = document.createElement("span");
     span.textContent = String(i);
@@ -25,9 +27,9 @@ function renderGutter(errorLines) {
       span.className = "error";
       span.title = errorLines.get(i);
     }
-    spans.push(span, document.createTextNode("\n"));
+    spans.append(span, document.createTextNode("\n"));
   }
-  $("source-gutter").replaceChildren(...spans);
+  $("source-gutter").replaceChildren(spans);
   $("source-gutter").scrollTop = $("source-editor").scrollTop;
 }
 
@@ -109,7 +111,11 @@ export async function createEditor({ onUse, guard }) {
         errorLines.set(e.line, e.message);
       }
     }
-    $("source-errors").replaceChildren(...messageItems(result));
+    const messages = document.createDocumentFragment();
+    for (const item of messageItems(result)) {
+      messages.append(item);
+    }
+    $("source-errors").replaceChildren(messages);
     renderGutter(errorLines);
     compiled = result.bytes ?? null;
     $("source-use").disabled = !compiled;

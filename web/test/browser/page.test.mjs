@@ -222,6 +222,31 @@ test("compile errors are shown with their messages at their lines", async () => 
   assert.match(await page.textContent("#source-status"), /^2 errors/);
 });
 
+test("a source of 150,000 lines gets its whole gutter and its error marked", async () => {
+  // Spreading one node per line into a single call overflows the stack at this size.
+  const filler = ";\n".repeat(150000);
+  const source = `*0,4,E\n6,2,0,0\n${filler}*65,3,a\n2,xyz,0\n`;
+  const errorLine = 150000 + 4;
+  const errorsBefore = pageErrors.length;
+  // Set in one input event, as a paste would be (typing it would take minutes).
+  await page.evaluate((value) => {
+    const editor = document.getElementById("source-editor");
+    editor.value = value;
+    editor.dispatchEvent(new Event("input"));
+  }, source);
+  await page.waitForFunction(
+    (n) => document.querySelector(`#source-gutter span[data-line="${n}"]`) !== null,
+    errorLine + 1,
+  );
+  const marked = await page
+    .locator("#source-gutter span.error")
+    .evaluateAll((spans) => spans.map((s) => Number(s.dataset.line)));
+  assert.ok(marked.includes(errorLine), String(marked));
+  assert.deepEqual(pageErrors.slice(errorsBefore), []);
+  assert.doesNotMatch(await page.textContent("#message"), /call stack/);
+  await page.fill("#source-editor", "");
+});
+
 test("a .shp with errors and a warning is refused with each counted", async () => {
   // Four errors (shape 65's byte count and its 'xyz', code 15 in shape 66, shape 043 a
   // second 67) and one warning (no shape 63).
