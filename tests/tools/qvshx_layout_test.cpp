@@ -59,8 +59,7 @@ struct Font {
 void makeFont(const TempDir& dir, Font& font) {
   spit(dir / "layout.shp", kLayoutFont);
   font.path = dir / "layout.shx";
-  const ProgramRun r =
-      run(dir, "compile '" + (dir / "layout.shp") + "' -o '" + font.path + "'");
+  const ProgramRun r = run(dir, "compile '" + (dir / "layout.shp") + "' -o '" + font.path + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string bytes = slurp(font.path);
   ASSERT_EQ(font.shx.SetTextFontFromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -107,8 +106,8 @@ std::vector<std::string> polylineTexts(const QvGeTextLayout& out) {
   std::vector<std::string> texts;
   for (std::size_t k = 0; k < out.starts.size(); ++k) {
     const std::size_t first = static_cast<std::size_t>(out.starts[k]);
-    const std::size_t last = k + 1 < out.starts.size() ? static_cast<std::size_t>(out.starts[k + 1])
-                                                       : out.points.size();
+    const std::size_t last =
+        k + 1 < out.starts.size() ? static_cast<std::size_t>(out.starts[k + 1]) : out.points.size();
     std::string t;
     for (std::size_t i = first; i < last; ++i) {
       t += (i > first ? " " : "") + qvshx::floatText(out.points[i].x) + "," +
@@ -177,7 +176,8 @@ std::vector<FieldCase> fieldCases() {
         c.placement.secondPoint = QvGePoint(91.3, 40.7, 0);
       });
   add("fit, oblique", "--justify f --oblique -20.1 --first 1.1,2.2 --second 91.3,40.7",
-      "\"height\":10,\"justify\":\"f\",\"oblique\":-20.1,\"first\":[1.1,2.2],\"second\":[91.3,40.7]",
+      "\"height\":10,\"justify\":\"f\",\"oblique\":-20.1,\"first\":[1.1,2.2],\"second\":[91.3,40."
+      "7]",
       [](FieldCase& c) {
         c.placement.horizontal = QvTextHorizontal::kFit;
         c.style.oblique = radians(-20.1);
@@ -211,11 +211,13 @@ std::vector<FieldCase> fieldCases() {
         c.placement.rotation = radians(270.0);
         c.style.oblique = radians(10.0);
       });
-  add("drawing-file escapes", "--dxf-escapes", "\"height\":10,\"dxf_escapes\":true",
+  add(
+      "drawing-file escapes", "--dxf-escapes", "\"height\":10,\"dxf_escapes\":true",
       [](FieldCase& c) { c.dxfEscapes = true; }, "A\\U+0042^J%%d^I\\M+1A4A2B");
   // Multi-line text: wrapping, attachment, spacing, inline codes.
   const std::string mtext = "AB A B\\PBA {\\H1.5x;AB} A\\~B\nAAA";
-  add("multi-line",
+  add(
+      "multi-line",
       "--width 25.5 --attachment MC --line-spacing 1.7 --line-spacing-style exact --first 5,5 "
       "--rotation 10 --oblique 5",
       "\"type\":\"mtext\",\"height\":10,\"width\":25.5,\"justify\":\"MC\",\"line_spacing\":1.7,"
@@ -231,7 +233,8 @@ std::vector<FieldCase> fieldCases() {
         c.paragraph.rotation = radians(10.0);
       },
       mtext);
-  add("multi-line by --mtext alone", "--mtext --normal 0,0,-1",
+  add(
+      "multi-line by --mtext alone", "--mtext --normal 0,0,-1",
       "\"type\":\"mtext\",\"height\":10,\"normal\":[0,0,-1]",
       [](FieldCase& c) {
         c.multiLine = true;
@@ -251,11 +254,11 @@ QvGeTextLayout direct(const Font& font, const FieldCase& c, bool keepPoints = tr
   options.drawingEscapes = c.dxfEscapes;
   options.keepPoints = keepPoints;
   QvGeTextLayout out;
-  const bool ok =
-      c.multiLine ? out.layoutParagraphCodes(font.shx, coded.codes.data(), coded.codes.size(),
-                                             c.style, c.paragraph, options)
-                  : out.layoutCodes(font.shx, coded.codes.data(), coded.codes.size(), c.style,
-                                    c.placement, options);
+  const bool ok = c.multiLine
+                      ? out.layoutParagraphCodes(font.shx, coded.codes.data(), coded.codes.size(),
+                                                 c.style, c.paragraph, options)
+                      : out.layoutCodes(font.shx, coded.codes.data(), coded.codes.size(), c.style,
+                                        c.placement, options);
   EXPECT_TRUE(ok) << c.what;
   return out;
 }
@@ -273,8 +276,8 @@ TEST(QvshxLayout, EveryFieldGivesTheLayoutsOwnPoints) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> want = polylineTexts(direct(font, c));
     ASSERT_GT(want.size(), 3u);
-    const ProgramRun r = run(dir, "render --font '" + font.path + "' " + c.args + " -o - " +
-                                        shellQuoted(c.text));
+    const ProgramRun r =
+        run(dir, "render --font '" + font.path + "' " + c.args + " -o - " + shellQuoted(c.text));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(polylineTexts(r.out), want);
     // The same entity from JSON Lines (its font relative to the file), alone and after all
@@ -304,8 +307,8 @@ TEST(QvshxLayout, MeasureJsonGivesTheLayoutsMeasures) {
   for (const FieldCase& c : fieldCases()) {
     SCOPED_TRACE(c.what);
     const QvGeTextLayout want = direct(font, c);
-    const ProgramRun r = run(dir, "measure --json --font '" + font.path + "' " + c.args + " " +
-                                        shellQuoted(c.text));
+    const ProgramRun r =
+        run(dir, "measure --json --font '" + font.path + "' " + c.args + " " + shellQuoted(c.text));
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     const nlohmann::json j = nlohmann::json::parse(r.out);
@@ -343,8 +346,8 @@ TEST(QvshxLayout, MeasureJsonGivesTheLayoutsMeasures) {
   // What the fonts lack: a character the encoding has but the font does not ('Z'), one the
   // encoding lacks (the euro sign), and a %% code whose shape the font lacks (%%c, shape
   // 258); notes; a layout that falls back.
-  const ProgramRun m = run(dir, "measure --json --font '" + font.path +
-                                      "' 'A\xE2\x82\xAC%%cZ\xE2\x82\xAC'");
+  const ProgramRun m =
+      run(dir, "measure --json --font '" + font.path + "' 'A\xE2\x82\xAC%%cZ\xE2\x82\xAC'");
   ASSERT_EQ(m.status, 0) << m.err;
   const nlohmann::json j = nlohmann::json::parse(m.out);
   // Characters in the order they appear, then font codes that are no character.
@@ -370,12 +373,14 @@ TEST(QvshxLayout, EntityErrorsNameTheLineAndTheField) {
   ASSERT_NO_FATAL_FAILURE(makeFont(dir, font));
   const std::string good = "{\"text\":\"AB\",\"font\":\"layout.shx\"}";
   struct Case {
-    std::string bad;       // the third line
+    std::string bad;      // the third line
     std::string message;  // after "FILE:"
   };
   const Case cases[] = {
-      {"{\"text\":\"AB\",\"font\":\"layout.shx\",\"height\":\"big\"}", "3: height: must be a number"},
-      {"{\"text\":\"AB\",\"font\":\"layout.shx\",\"justify\":\"XX\"}", "3: justify: must be one of"},
+      {"{\"text\":\"AB\",\"font\":\"layout.shx\",\"height\":\"big\"}",
+       "3: height: must be a number"},
+      {"{\"text\":\"AB\",\"font\":\"layout.shx\",\"justify\":\"XX\"}",
+       "3: justify: must be one of"},
       {"{\"text\":\"AB\",\"font\":\"layout.shx\",\"colour\":1}",
        "3: colour: is not a field of a text entity"},
       {"{\"text\":\"AB\",\"font\":\"none.shx\"}", "3: font: cannot open '" + (dir / "none.shx")},
@@ -406,17 +411,40 @@ TEST(QvshxLayout, EntityErrorsNameTheLineAndTheField) {
             std::string::npos)
       << strict.err;
   EXPECT_FALSE(exists(svg));
-  const ProgramRun warned = run(dir, "render --entities '" + (dir / "e.jsonl") + "' -o '" + svg + "'");
+  const ProgramRun warned =
+      run(dir, "render --entities '" + (dir / "e.jsonl") + "' -o '" + svg + "'");
   EXPECT_EQ(warned.status, 0) << warned.err;
   EXPECT_NE(warned.err.find("warning: " + (dir / "e.jsonl") + ":2: 1 character"), std::string::npos)
       << warned.err;
   EXPECT_TRUE(exists(svg));
   // One text or the entities, not both.
-  const ProgramRun both = run(dir, "render --entities '" + (dir / "e.jsonl") + "' --font '" +
-                                         font.path + "' -o - AB");
+  const ProgramRun both =
+      run(dir, "render --entities '" + (dir / "e.jsonl") + "' --font '" + font.path + "' -o - AB");
   EXPECT_EQ(both.status, 2);
   EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
   EXPECT_NE(both.err.find("--entities"), std::string::npos) << both.err;
+}
+
+TEST(QvshxLayout, APictureBeyondTheRangeOfSvgNumbersIsRefused) {
+  REQUIRE_PROGRAM();
+  TempDir dir;
+  Font font;
+  ASSERT_NO_FATAL_FAILURE(makeFont(dir, font));
+  const std::string svg = dir / "out.svg";
+  // Each value fits a float; the picture they make does not.
+  for (const char* options :
+       {"--height 3e38 --width-factor 3e38 AB", "--height 3e38 --first 1e38,0 AB",
+        "--height 2e38 --mtext --line-spacing 4 'A\\PB\\PC'"}) {
+    SCOPED_TRACE(options);
+    const ProgramRun r = run(dir, "render --font '" + font.path + "' -o '" + svg + "' " + options);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("beyond 3.4e38"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists(svg));
+  }
+  const ProgramRun fits =
+      run(dir, "render --font '" + font.path + "' --height 1e36 -o '" + svg + "' AB");
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_TRUE(exists(svg));
 }
 
 TEST(QvshxLayout, BadValuesAreUsageErrorsNamingTheOption) {
@@ -426,21 +454,28 @@ TEST(QvshxLayout, BadValuesAreUsageErrorsNamingTheOption) {
   ASSERT_NO_FATAL_FAILURE(makeFont(dir, font));
   const std::string svg = dir / "out.svg";
   const char* const cases[][2] = {
-      {"--justify TT", "--justify"},         {"--justify ''", "--justify"},
-      {"--oblique 85.5", "--oblique"},       {"--oblique nan", "--oblique"},
-      {"--rotation inf", "--rotation"},      {"--rotation 1e400", "--rotation"},
-      {"--first 1", "--first"},              {"--first 1,2,3,4", "--first"},
-      {"--second 1,x", "--second"},          {"--normal 0,0,0", "--normal"},
-      {"--line-spacing 0.2", "--line-spacing"}, {"--line-spacing-style loose", "--line-spacing-style"},
-      {"--width -1", "--width"},             {"--attachment A", "--attachment"},
+      {"--justify TT", "--justify"},
+      {"--justify ''", "--justify"},
+      {"--oblique 85.5", "--oblique"},
+      {"--oblique nan", "--oblique"},
+      {"--rotation inf", "--rotation"},
+      {"--rotation 1e400", "--rotation"},
+      {"--first 1", "--first"},
+      {"--first 1,2,3,4", "--first"},
+      {"--second 1,x", "--second"},
+      {"--normal 0,0,0", "--normal"},
+      {"--line-spacing 0.2", "--line-spacing"},
+      {"--line-spacing-style loose", "--line-spacing-style"},
+      {"--width -1", "--width"},
+      {"--attachment A", "--attachment"},
       {"--attachment TC --justify TC", "--justify excludes --attachment"},
       {"--vertical --mtext", "--vertical excludes --mtext"},
   };
   for (const auto& c : cases) {
     for (const char* command : {"render", "measure"}) {
       const std::string output = std::string(command) == "render" ? " -o '" + svg + "'" : "";
-      const ProgramRun r = run(dir, std::string(command) + " --font '" + font.path + "' " + c[0] +
-                                          output + " AB");
+      const ProgramRun r =
+          run(dir, std::string(command) + " --font '" + font.path + "' " + c[0] + output + " AB");
       EXPECT_EQ(r.status, 2) << command << " " << c[0];
       EXPECT_NE(r.err.find(c[1]), std::string::npos) << command << " " << c[0] << ": " << r.err;
       EXPECT_FALSE(exists(svg));
@@ -534,8 +569,8 @@ TEST(QvshxLayout, GuidesShowThePointsTheInkBoxAndTheFontLines) {
 
   // Turned and slanted: the text stays within its box, and the baseline runs through the
   // first point along the rotation.
-  const ProgramRun t = run(
-      dir, args + "--guides --justify MR --rotation 28 --oblique 15 --second 3,4 'ABBA AB'");
+  const ProgramRun t =
+      run(dir, args + "--guides --justify MR --rotation 28 --oblique 15 --second 3,4 'ABBA AB'");
   ASSERT_EQ(t.status, 0) << t.err;
   const std::vector<Pt> corners = guidePoints(t.out, "guide-ink-box");
   ASSERT_EQ(corners.size(), 4u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 #include "cli_util.h"
@@ -123,8 +124,8 @@ const char* noteWarning(unsigned note) {
   }
 }
 
-constexpr unsigned kAllNotes[] = {kTextNoteMissingCharacters, kTextNoteAlignmentFallback,
-                                  kTextNoteVerticalRefused,   kTextNoteControlDropped,
+constexpr unsigned kAllNotes[] = {kTextNoteMissingCharacters,    kTextNoteAlignmentFallback,
+                                  kTextNoteVerticalRefused,      kTextNoteControlDropped,
                                   kTextNoteUnicodeEscapeLiteral, kTextNoteCodeSkipped};
 
 // Missing characters in order of appearance: code points, or font codes that are none.
@@ -136,8 +137,8 @@ struct MissingItem {
 
 std::vector<MissingItem> missingItems(const TextJob& job, const QvGeTextLayout& laidOut) {
   const std::string& text = job.entity.text;
-  const bool unicodeFont =
-      job.fonts != nullptr && job.fonts->txtIndex != nullptr && job.fonts->textFontMetrics().unicode;
+  const bool unicodeFont = job.fonts != nullptr && job.fonts->txtIndex != nullptr &&
+                           job.fonts->textFontMetrics().unicode;
   std::vector<MissingItem> items;
   const auto add = [&](bool codePoint, std::uint32_t value) {
     for (const MissingItem& m : items) {
@@ -216,8 +217,8 @@ bool layOut(const TextJob& job, const QvGeTextOptions& options, QvGeTextLayout& 
   return e.kind == EntityKind::kMText
              ? out.layoutParagraphCodes(*job.fonts, job.codes.data(), job.codes.size(), e.style,
                                         e.paragraph, o)
-             : out.layoutCodes(*job.fonts, job.codes.data(), job.codes.size(), e.style,
-                               e.placement, o);
+             : out.layoutCodes(*job.fonts, job.codes.data(), job.codes.size(), e.style, e.placement,
+                               o);
 }
 
 std::string describeMissingOf(const TextJob& job, const QvGeTextLayout& laidOut) {
@@ -263,8 +264,8 @@ const char* statusName(QvTextStatus status) {
 }
 
 std::vector<std::string> noteNames(unsigned notes) {
-  static const char* const kNames[] = {"missing-characters", "alignment-fallback",
-                                       "vertical-refused",   "control-dropped",
+  static const char* const kNames[] = {"missing-characters",     "alignment-fallback",
+                                       "vertical-refused",       "control-dropped",
                                        "unicode-escape-literal", "code-skipped"};
   std::vector<std::string> names;
   for (std::size_t i = 0; i < sizeof kAllNotes / sizeof kAllNotes[0]; ++i) {
@@ -334,9 +335,8 @@ std::vector<SvgGuide> guidesOf(const TextJob& job, const QvGeTextLayout& out, bo
   // uses it.
   guides.push_back(
       SvgGuide{"guide-first-point", false, true, entityPoint(text ? out.firstPoint : at)});
-  const bool bySecond =
-      text && !(e.placement.horizontal == QvTextHorizontal::kLeft &&
-                e.placement.vertical == QvTextVertical::kBaseline);
+  const bool bySecond = text && !(e.placement.horizontal == QvTextHorizontal::kLeft &&
+                                  e.placement.vertical == QvTextVertical::kBaseline);
   if (bySecond) {
     const QvGePoint p11(e.placement.secondPoint.x, e.placement.secondPoint.y,
                         e.placement.firstPoint.z);
@@ -410,6 +410,20 @@ int renderJobs(const std::vector<TextJob>& jobs, const RenderSettings& settings,
   if (!(height > 0.0)) {
     height = 1.0;  // no text at all
   }
+  // SVG readers take numbers as single-precision floats: a picture, with its margin of a
+  // quarter of the height, that reaches beyond their range would be drawn as infinities or
+  // not at all, so it is refused before anything is written.
+  const double largest = std::numeric_limits<float>::max();
+  const double margin = height * 0.25;
+  if (!box.empty &&
+      !(std::fabs(box.x0) + margin <= largest && std::fabs(box.x1) + margin <= largest &&
+        std::fabs(box.y0) + margin <= largest && std::fabs(box.y1) + margin <= largest &&
+        (box.x1 - box.x0) + 2.0 * margin <= largest &&
+        (box.y1 - box.y0) + 2.0 * margin <= largest)) {
+    return fail(err,
+                "the picture reaches beyond 3.4e38, the largest number SVG readers take: "
+                "make the text smaller");
+  }
 
   // Second pass: the same layouts, written as they come.
   std::string error;
@@ -419,8 +433,8 @@ int renderJobs(const std::vector<TextJob>& jobs, const RenderSettings& settings,
   }
   const bool yUp = !settings.flipY;
   const std::string comment = settings.comment + "; " + std::to_string(polylines) + " polylines";
-  stream.write(svgStart(box, height, yUp, comment,
-                        settings.guides ? svgGuideStyle(height) : std::string()));
+  stream.write(
+      svgStart(box, height, yUp, comment, settings.guides ? svgGuideStyle(height) : std::string()));
   if (!settings.groupPerJob) {
     stream.write(svgStrokesStart(height, yUp));
   }
@@ -459,8 +473,7 @@ std::string measuresJson(const TextJob& job, const QvGeTextLayout& m) {
   for (std::size_t i = 0; i < notes.size(); ++i) {
     j += (i > 0 ? "," : "") + jsonString(notes[i]);
   }
-  const QvGeTextLineMeasures first =
-      m.lines.empty() ? QvGeTextLineMeasures() : m.lines.front();
+  const QvGeTextLineMeasures first = m.lines.empty() ? QvGeTextLineMeasures() : m.lines.front();
   j += "],\"advance\":" + jsonNumber(first.advance) + ",\"span\":" + jsonNumber(first.span);
   j += ",\"height\":" + jsonNumber(m.height) + ",\"width_factor\":" + jsonNumber(m.widthFactor) +
        ",\"rotation\":" + jsonNumber(m.rotation * (180.0 / kPi));
@@ -512,8 +525,8 @@ int measureJob(const TextJob& job, bool json, bool flipY, bool strict, std::FILE
     std::fprintf(out, "%s\n", measuresJson(job, m).c_str());
   }
   if (!laidOut) {
-    return fail(err, std::string("the text layout refused the text (") + statusName(m.status) +
-                         ")");
+    return fail(err,
+                std::string("the text layout refused the text (") + statusName(m.status) + ")");
   }
   if (json) {
     return 0;
