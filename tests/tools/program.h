@@ -18,6 +18,16 @@
 
 namespace qvshx_test {
 
+// Builds under AddressSanitizer or ThreadSanitizer, whose shadow memory and quarantine
+// make a program's memory use and address space no measure of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QVSHX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QVSHX_SANITIZED 1
+#endif
+#endif
+
 #ifdef QVSHX_PROGRAM
 #define REQUIRE_PROGRAM()
 #else

@@ -279,14 +279,6 @@ TEST(QvshxCli, ManyErrorsStopAfterTwentyLines) {
   EXPECT_FALSE(exists(dir / "junk.shx"));
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QVSHX_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QVSHX_SANITIZED 1
-#endif
-#endif
-
 // An endless input stops at the stated limit, and running out of memory is a failure
 // with a message, not an abort. Each run is held to 1 GB so that no fault can take the
 // machine's memory; the sanitizers need far more address space than a limit leaves.

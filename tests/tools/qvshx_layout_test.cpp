@@ -636,6 +636,9 @@ long peakMemory(const std::vector<std::string>& args, const std::string& input,
 // SVG is written as the layout places the polylines, and measuring keeps none.
 TEST(QvshxLayout, AMegabyteOfTextStaysWithinItsMemory) {
   REQUIRE_PROGRAM();
+#ifdef QVSHX_SANITIZED
+  GTEST_SKIP() << "under a sanitizer the peak measures the sanitizer's memory, not qvshx's";
+#endif
   TempDir dir;
   Font font;
   ASSERT_NO_FATAL_FAILURE(makeFont(dir, font));
