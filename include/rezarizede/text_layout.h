@@ -102,7 +102,9 @@ struct QvGeTextPlacement {
   /// dx / d and dy / d, with d = sqrt(dx * dx + dy * dy) (computed without overflow), so
   /// that their points do not depend on the C library's trigonometry.
   double rotation = 0.0;
+  /// Horizontal justification (group 72).
   QvTextHorizontal horizontal = QvTextHorizontal::kLeft;
+  /// Vertical justification (group 73).
   QvTextVertical vertical = QvTextVertical::kBaseline;
   /// Extrusion direction (group 210): the normal of the entity's coordinate system,
   /// any length of at least gTol.equalPoint().
@@ -176,12 +178,14 @@ struct QvGeParagraphPlacement {
   QvGePoint insertionPoint = QvGePoint(0.0, 0.0, 0.0);
   /// Rotation of the lines in radians, counter-clockwise.
   double rotation = 0.0;
+  /// Which point of the text block lands on the insertion point (group 71).
   QvTextAttachment attachment = QvTextAttachment::kTopLeft;
   /// Lines wrap at spaces (not at `\~`) to stay within this width; 0 does not wrap. A word
   /// longer than the width stays whole on a line of its own. Finite and >= 0.
   double referenceWidth = 0.0;
   /// 0.25 to 4.
   double lineSpacingFactor = 1.0;
+  /// Whether lines make room for taller characters (at least) or keep the spacing (exact).
   QvTextLineSpacing lineSpacingStyle = QvTextLineSpacing::kAtLeast;
   /// Extrusion direction (group 210), as for single-line text.
   QvGeVector normal = QvGeVector(0.0, 0.0, 1.0);
@@ -189,11 +193,15 @@ struct QvGeParagraphPlacement {
 
 /// An axis-aligned rectangle in a line frame; empty when nothing was drawn.
 struct QvGeTextBox {
+  /// True when nothing was drawn; the coordinates are then 0.
   bool empty = true;
+  ///@{
+  /// The corners: the smallest and the largest x and y.
   double minX = 0.0;
   double minY = 0.0;
   double maxX = 0.0;
   double maxY = 0.0;
+  ///@}
 };
 
 /// What a layout could not do as asked.
@@ -245,9 +253,11 @@ struct QvGeTextLineMeasures {
   double advance = 0.0;
   /// R: the end of the span [0, R] that justification uses.
   double span = 0.0;
+  ///@{
   /// The strokes' extremes before the shear, and after it.
   QvGeTextBox ink;
   QvGeTextBox inkSheared;
+  ///@}
 };
 
 /// The result of laying out one TEXT entity. Reusable: each layout replaces everything
@@ -302,25 +312,33 @@ class REZARIZEDE_API QvGeTextLayout {
   /// How many polylines were drawn (also when they are not kept), decorations included.
   std::size_t polylineCount = 0;
 
+  ///@{
   /// The height, width factor and rotation used (after aligned or fit; their rotation is
   /// atan2(dy, dx)).
   double height = 0.0;
   double widthFactor = 0.0;
   double rotation = 0.0;
+  ///@}
+  ///@{
   /// Font lines relative to a baseline: the cap line (+height) and the descender line
   /// (-below * s).
   double capLine = 0.0;
   double descenderLine = 0.0;
+  ///@}
   /// Distance from one baseline to the next.
   double lineSpacing = 0.0;
   /// One entry per line.
   std::vector<QvGeTextLineMeasures> lines;
+  ///@{
   /// The whole block in the first line's frame, before and after the shear.
   QvGeTextBox ink;
   QvGeTextBox inkSheared;
+  ///@}
+  ///@{
   /// The reference point of the justification, in the first line's frame.
   double referenceX = 0.0;
   double referenceY = 0.0;
+  ///@}
   /// Where the first line's pen start lands, in the entity's coordinate system: the first
   /// alignment point a writer stores for text placed by its second point.
   QvGePoint firstPoint = QvGePoint(0.0, 0.0, 0.0);
