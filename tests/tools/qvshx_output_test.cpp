@@ -294,7 +294,7 @@ TEST(QvshxOutput, TemporaryFilesAreRemovedOnEveryTerminatingSignal) {
       ::setrlimit(RLIMIT_CORE, &noCore);
       qvshx::removeTemporaryFilesOnInterrupt();
       qvshx::PendingFile pending;
-      if (!pending.create(dir / "out.shx") || !pending.write("abc", 3, 0644)) {
+      if (!pending.create(dir / "out.shx") || !pending.append("abc", 3) || !pending.close(0644)) {
         _exit(3);
       }
       const std::string path = pending.path() + "\n";

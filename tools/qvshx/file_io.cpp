@@ -232,73 +232,15 @@ std::string temporaryPattern(const std::string& target) {
   return directoryOf(target) + "/.qvshx.tmpXXXXXX";
 }
 
-bool replaceFile(const std::string& output, const std::string& target, mode_t mode,
-                 const char* data, std::size_t size, std::string& error) {
-  PendingFile file;
-  if (!file.create(target) || !file.write(data, size, mode) || !file.commit()) {
-    error = systemError("write", output);
-    return false;
-  }
-  return true;
-}
-
-// A device, FIFO or socket: written where it is, since renaming a file over it would
-// replace the node.
-bool writeDirectly(const std::string& output, const char* data, std::size_t size,
-                   std::string& error) {
-  const int fd = ::open(output.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = systemError("write", output);
-    return false;
-  }
-  if (!writeAll(fd, data, size)) {
-    error = systemError("write", output);
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = systemError("write", output);
-    return false;
-  }
-  return true;
-}
-
+// Every output, whole or piece by piece, goes through OutputStream, which decides how its
+// path is written.
 bool writeBytes(const std::string& output, const char* data, std::size_t size, std::string& error) {
-  if (output.empty()) {
-    error = "the output file name is empty";
+  OutputStream stream;
+  if (!stream.open(output, error)) {
     return false;
   }
-  // Standard output under any name is written where the shell opened it: replacing the
-  // file behind /dev/stdout would wipe what `>> log` meant to keep.
-  if (isStandardOutput(output)) {
-    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) {
-      error = "cannot write to standard output: " + std::string(std::strerror(errno));
-      return false;
-    }
-    return true;
-  }
-  // What the path finally names decides how it is written. A link to something other
-  // than a file (/dev/stdout on a pipe) is opened through the link: its target's name
-  // need not be a path at all ("pipe:[1234]").
-  struct stat st {};
-  if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) {
-      error = "cannot write '" + output + "': it is a directory";
-      return false;
-    }
-    return writeDirectly(output, data, size, error);
-  }
-  std::string target;
-  bool exists = false;
-  if (!finalTarget(output, target, exists, st, error)) {
-    return false;
-  }
-  if (!exists) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return replaceFile(output, target, static_cast<mode_t>(0666 & ~mask), data, size, error);
-  }
-  return replaceFile(output, target, static_cast<mode_t>(st.st_mode & 07777), data, size, error);
+  stream.write(data, size);
+  return stream.finish(error);
 }
 }  // namespace
 
@@ -425,19 +367,6 @@ bool PendingFile::create(const std::string& target) {
   return fd_ >= 0;
 }
 
-bool PendingFile::write(const char* data, std::size_t size, mode_t mode) {
-  // mkstemp makes the file private; the output gets the old file's permissions, or the
-  // usual ones for a new file.
-  const bool written = writeAll(fd_, data, size) && ::fchmod(fd_, mode) == 0;
-  const int saved = errno;
-  const bool closed = ::close(fd_) == 0;
-  fd_ = -1;
-  if (!written) {
-    errno = saved;
-  }
-  return written && closed;
-}
-
 bool PendingFile::append(const char* data, std::size_t size) { return writeAll(fd_, data, size); }
 
 bool PendingFile::close(mode_t mode) {
@@ -470,13 +399,16 @@ bool OutputStream::open(const std::string& output, std::string& error) {
     error = "the output file name is empty";
     return false;
   }
-  // Standard output under any name is written where the shell opened it, as writeBytes
-  // does.
+  // Standard output under any name is written where the shell opened it: replacing the
+  // file behind /dev/stdout would wipe what `>> log` meant to keep.
   if (isStandardOutput(output)) {
     kind_ = Kind::kStandardOutput;
     return true;
   }
-  // The same choice as writeOutput: what the path finally names decides.
+  // What the path finally names decides how it is written. A device, FIFO or socket is
+  // written where it is, since renaming a file over it would replace the node; a link to
+  // one (/dev/stdout on a pipe) is opened through the link, whose target's name need not
+  // be a path at all ("pipe:[1234]").
   struct stat st {};
   if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) {
@@ -512,27 +444,35 @@ bool OutputStream::open(const std::string& output, std::string& error) {
 }
 
 void OutputStream::write(const char* data, std::size_t size) {
-  buffer_.append(data, size);
-  if (buffer_.size() >= 65536) {
-    flush();
+  constexpr std::size_t kBuffered = 65536;
+  if (buffer_.size() + size < kBuffered) {
+    buffer_.append(data, size);
+    return;
   }
+  // A large piece (a whole output, say) goes out as it is, not through a copy.
+  flush();
+  put(data, size);
 }
 
 void OutputStream::flush() {
-  if (buffer_.empty() || errno_ != 0) {
-    buffer_.clear();
+  put(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void OutputStream::put(const char* data, std::size_t size) {
+  if (size == 0 || errno_ != 0) {
     return;
   }
   bool written = true;
   switch (kind_) {
     case Kind::kStandardOutput:
-      written = std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) == buffer_.size();
+      written = std::fwrite(data, 1, size, stdout) == size;
       break;
     case Kind::kDirect:
-      written = writeAll(fd_, buffer_.data(), buffer_.size());
+      written = writeAll(fd_, data, size);
       break;
     case Kind::kReplace:
-      written = file_.append(buffer_.data(), buffer_.size());
+      written = file_.append(data, size);
       break;
     case Kind::kClosed:
       break;
@@ -540,7 +480,6 @@ void OutputStream::flush() {
   if (!written) {
     errno_ = errno != 0 ? errno : EIO;
   }
-  buffer_.clear();
 }
 
 bool OutputStream::finish(std::string& error) {

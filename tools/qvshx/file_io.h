@@ -87,7 +87,7 @@ void openStandardDescriptors();
 // with a one-line reason after a write error (a full disk, /dev/full, a closed stream).
 bool finishStandardOutput(std::string& error);
 
-// How writeOutput replaces a file: the new contents go to a private temporary file in the
+// How an output replaces a file: the new contents go to a private temporary file in the
 // target's directory, which commit() renames over the target. Until then the destructor
 // removes the temporary file, and so does an interrupt (above). Each member returns false
 // with errno set when it fails.
@@ -100,15 +100,13 @@ class PendingFile {
 
   // Creates the temporary file for `target`, named after it.
   bool create(const std::string& target);
-  // Writes the whole contents, gives the file `mode` and closes it.
-  bool write(const char* data, std::size_t size, mode_t mode);
+  // Appends to the open file.
+  bool append(const char* data, std::size_t size);
+  // Gives the file `mode` (mkstemp makes it private: the output gets the old file's
+  // permissions, or the usual ones for a new file) and closes it.
+  bool close(mode_t mode);
   // Renames the file over the target; a failed rename removes it.
   bool commit();
-
-  // Piece by piece instead of write(): appends to the open file, then closes it with
-  // `mode`.
-  bool append(const char* data, std::size_t size);
-  bool close(mode_t mode);
 
   // The temporary file's path while it exists.
   const std::string& path() const { return path_; }
@@ -120,11 +118,11 @@ class PendingFile {
   int slot_ = -1;
 };
 
-// An output written piece by piece, for outputs too large to build in memory, chosen and
-// replaced as writeOutput does: standard output for "-"; a device, FIFO or socket
-// directly; a file through a temporary file renamed over it by finish(). Nothing replaces
-// a file unless finish() succeeds. Writes are buffered; the first failure is kept and
-// reported by finish().
+// An output, written piece by piece (for outputs too large to build in memory) or whole
+// (writeOutput uses it): standard output under any name as a stream; a device, FIFO or
+// socket directly; a file through a temporary file renamed over it by finish(). Nothing
+// replaces a file unless finish() succeeds. Small writes are buffered; the first failure
+// is kept and reported by finish().
 class OutputStream {
  public:
   OutputStream() = default;
@@ -141,6 +139,7 @@ class OutputStream {
 
  private:
   void flush();
+  void put(const char* data, std::size_t size);
 
   enum class Kind { kClosed, kStandardOutput, kDirect, kReplace };
   Kind kind_ = Kind::kClosed;
