@@ -377,6 +377,28 @@ void finish(Layout& out) {
   std::vector<int>().swap(out.r.starts);
 }
 
+// What layout() and layout_paragraphs() share: the text coded for the layout, the
+// library's layout run with the GIL released (`byBytes` or `byCodes`, as the text came),
+// a refusal raised by `refused(status)`, and the points handed to numpy.
+template <class ByBytes, class ByCodes, class Refused>
+std::unique_ptr<Layout> runLayout(Fonts& f, const py::object& text, bool escapes,
+                                  ByBytes byBytes, ByCodes byCodes, Refused refused) {
+  TextInput in = f.input(text, true, escapes);
+  auto out = std::make_unique<Layout>();
+  out->missingCharacters = std::move(in.missing);
+  bool ok = false;
+  {
+    py::gil_scoped_release release;
+    ok = in.kind == TextInput::Kind::kBytes ? byBytes(out->r, in.bytes.c_str())
+                                            : byCodes(out->r, in.codes.data(), in.codes.size());
+  }
+  if (!ok) {
+    refused(out->r.status);
+  }
+  finish(*out);
+  return out;
+}
+
 const char* kLayoutDoc = R"(Lays out one line of text as a drawing's TEXT entity places it.
 
 text: str (coded into each font's codes as qvshx codes it; ASCII is kept as typed so that
@@ -655,23 +677,19 @@ void bindText(py::module_& m) {
             at.normal = normal;
             const QvGeTextOptions options =
                 makeOptions(span, escapes, keepPoints, underline, overline, strikeThrough);
-            TextInput in = f.input(text, true, escapes);
-            auto out = std::make_unique<Layout>();
-            out->missingCharacters = std::move(in.missing);
-            bool ok = false;
-            {
-              py::gil_scoped_release release;
-              ok = in.kind == TextInput::Kind::kBytes
-                       ? out->r.layout(f.fonts(), in.bytes.c_str(), style, at, options)
-                       : out->r.layoutCodes(f.fonts(), in.codes.data(), in.codes.size(), style, at,
-                                            options);
-            }
-            if (!ok) {
-              raiseStatus(out->r.status, style, rotation, normal, "first_point", firstPoint,
-                          secondPoint);
-            }
-            finish(*out);
-            return out;
+            const QvGeShx& fonts = f.fonts();
+            return runLayout(
+                f, text, escapes,
+                [&](QvGeTextLayout& r, const char* bytes) {
+                  return r.layout(fonts, bytes, style, at, options);
+                },
+                [&](QvGeTextLayout& r, const std::uint32_t* codes, std::size_t n) {
+                  return r.layoutCodes(fonts, codes, n, style, at, options);
+                },
+                [&](QvTextStatus status) {
+                  raiseStatus(status, style, rotation, normal, "first_point", firstPoint,
+                              secondPoint);
+                });
           },
           py::arg("text"), py::kw_only(), py::arg("height") = 1.0, py::arg("width_factor") = 1.0,
           py::arg("oblique") = 0.0, py::arg("backward") = false, py::arg("upside_down") = false,
@@ -703,23 +721,19 @@ void bindText(py::module_& m) {
             at.normal = normal;
             const QvGeTextOptions options =
                 makeOptions(span, escapes, keepPoints, underline, overline, strikeThrough);
-            TextInput in = f.input(text, true, escapes);
-            auto out = std::make_unique<Layout>();
-            out->missingCharacters = std::move(in.missing);
-            bool ok = false;
-            {
-              py::gil_scoped_release release;
-              ok = in.kind == TextInput::Kind::kBytes
-                       ? out->r.layoutParagraphs(f.fonts(), in.bytes.c_str(), style, at, options)
-                       : out->r.layoutParagraphCodes(f.fonts(), in.codes.data(), in.codes.size(),
-                                                     style, at, options);
-            }
-            if (!ok) {
-              raiseStatus(out->r.status, style, rotation, normal, "insertion_point", insertionPoint,
-                          QvGePoint());
-            }
-            finish(*out);
-            return out;
+            const QvGeShx& fonts = f.fonts();
+            return runLayout(
+                f, text, escapes,
+                [&](QvGeTextLayout& r, const char* bytes) {
+                  return r.layoutParagraphs(fonts, bytes, style, at, options);
+                },
+                [&](QvGeTextLayout& r, const std::uint32_t* codes, std::size_t n) {
+                  return r.layoutParagraphCodes(fonts, codes, n, style, at, options);
+                },
+                [&](QvTextStatus status) {
+                  raiseStatus(status, style, rotation, normal, "insertion_point", insertionPoint,
+                              QvGePoint());
+                });
           },
           py::arg("text"), py::kw_only(), py::arg("height") = 1.0, py::arg("width_factor") = 1.0,
           py::arg("oblique") = 0.0, py::arg("insertion_point") = QvGePoint(),
