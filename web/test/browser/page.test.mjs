@@ -2,59 +2,20 @@
 // playwright-core against the page served from this folder on the loopback interface.
 // The expected numbers come from the native library and the Node API, not from the page.
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { chromium } from "playwright-core";
-
-import { startServer } from "../../server.mjs";
 import { fmt } from "../../page/svg.js";
 import { createShx } from "../../src/shx.js";
+import { usePage } from "./browser.mjs";
 import { demoFontDir, nativeCompile, nativeStrokes, rootDir, scratchDir } from "../support.mjs";
 
-const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
 const screenshot = join(rootDir, "build/web/inspector.png");
-// Generous, against hangs only.
-const timeout = 30000;
 
-let server;
-let context;
 let page;
-let userDataDir;
-const pageErrors = [];
-
-before(async () => {
-  server = await startServer();
-  userDataDir = mkdtempSync(join(tmpdir(), "shx-chromium-"));
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: chromiumPath,
-    headless: true,
-    viewport: { width: 1400, height: 1100 },
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-  page = context.pages()[0] ?? (await context.newPage());
-  page.setDefaultTimeout(timeout);
-  page.on("pageerror", (e) => pageErrors.push(e.message));
-  await page.goto(server.url);
-  await page.waitForSelector("body[data-ready=true]");
-});
-
-after(async () => {
-  await context?.close();
-  await server?.close();
-  if (userDataDir) {
-    rmSync(userDataDir, { recursive: true, force: true });
-  }
+const pageErrors = usePage((p) => {
+  page = p;
 });
 
 const romansPath = join(demoFontDir, "romans.shx");

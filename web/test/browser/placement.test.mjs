@@ -4,19 +4,13 @@
 // text layout draws for the same text, style and points. The panel writes each number of
 // its polylines and handles in full, so that the SVG reads back as the layout's doubles.
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
-
-import { chromium } from "playwright-core";
+import { test } from "node:test";
 
 import { fmt } from "../../page/svg.js";
-import { startServer } from "../../server.mjs";
+import { usePage } from "./browser.mjs";
 import { demoFontDir, nativeCompile, nativeLayout, scratchDir } from "../support.mjs";
 
-const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
-const timeout = 30000;
 const romans = join(demoFontDir, "romans.shx");
 const kst32b = join(demoFontDir, "kst32b.shx");
 const deg = (d) => (d * Math.PI) / 180;
@@ -27,42 +21,9 @@ const dualSource =
   "*0,4,DUAL\n6,2,2,0\n*68,22,D\n" +
   "2,14,8,(-2,-6),1,030,012,044,016,038,2,010,1,06C,2,050,14,8,(-4,-3),0\n";
 
-let server;
-let context;
 let page;
-let userDataDir;
-const pageErrors = [];
-
-before(async () => {
-  server = await startServer();
-  userDataDir = mkdtempSync(join(tmpdir(), "shx-chromium-"));
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: chromiumPath,
-    headless: true,
-    viewport: { width: 1400, height: 1100 },
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-  page = context.pages()[0] ?? (await context.newPage());
-  page.setDefaultTimeout(timeout);
-  page.on("pageerror", (e) => pageErrors.push(e.message));
-  await page.goto(server.url);
-  await page.waitForSelector("body[data-ready=true]");
-});
-
-after(async () => {
-  await context?.close();
-  await server?.close();
-  if (userDataDir) {
-    rmSync(userDataDir, { recursive: true, force: true });
-  }
+const pageErrors = usePage((p) => {
+  page = p;
 });
 
 // What the panel draws: its polylines as starts and x, y pairs, parsed from the SVG.

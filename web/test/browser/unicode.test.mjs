@@ -2,15 +2,12 @@
 // live text, the glyph grid and the placement panel map text to it by code point and draw
 // what the native qvshx draws for the same font and text.
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { chromium } from "playwright-core";
-
-import { startServer } from "../../server.mjs";
 import { createShx } from "../../src/shx.js";
+import { usePage } from "./browser.mjs";
 import {
   demoFontDir,
   nativeLayout,
@@ -19,50 +16,15 @@ import {
   scratchDir,
 } from "../support.mjs";
 
-const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
-const timeout = 30000;
 const kst32b = join(demoFontDir, "kst32b.shx");
 const romansU = join(demoFontDir, "romans-u.shx");
 // Debian's romans.lff has no euro sign; its complex roman has.
 const romancU = nativeUnicodeFont(scratchDir(), "romanc");
 const text = "12,50 € Łódź";
 
-let server;
-let context;
 let page;
-let userDataDir;
-const pageErrors = [];
-
-before(async () => {
-  server = await startServer();
-  userDataDir = mkdtempSync(join(tmpdir(), "shx-chromium-"));
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: chromiumPath,
-    headless: true,
-    viewport: { width: 1400, height: 1100 },
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-  page = context.pages()[0] ?? (await context.newPage());
-  page.setDefaultTimeout(timeout);
-  page.on("pageerror", (e) => pageErrors.push(e.message));
-  await page.goto(server.url);
-  await page.waitForSelector("body[data-ready=true]");
-});
-
-after(async () => {
-  await context?.close();
-  await server?.close();
-  if (userDataDir) {
-    rmSync(userDataDir, { recursive: true, force: true });
-  }
+const pageErrors = usePage((p) => {
+  page = p;
 });
 
 async function glyphCount(path) {
